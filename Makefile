@@ -1,0 +1,36 @@
+# The two commands of the README's quick start.
+#   make run   installs what is missing, builds and starts Kelvador
+#   make test  installs what is missing, builds and runs every test, then
+#              runs the whole suite again under AddressSanitizer + UBSan
+.PHONY: run test build build-asan bench fuzz clean format
+
+JOBS ?= $(shell nproc)
+
+build:
+	@tools/setup.sh
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	@tools/run.sh build/release/program/kelvador
+
+test: build
+	ctest --preset release -j $(JOBS)
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	tools/bench.sh build/release
+
+fuzz:
+	@tools/setup.sh
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/fuzz.sh build/fuzz $(or $(SECONDS),600)
+
+format:
+	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

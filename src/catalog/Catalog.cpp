@@ -1,0 +1,230 @@
+#include "Catalog.h"
+
+#include "platform/AppInfo.h"
+#include "platform/NumberText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr int UnitFieldCount = 26;
+
+// Field kinds of a unit line, in field order.
+enum class Kind { Text, Integer, Decimal, Flag };
+
+bool readInteger(const QString* field, qint16* out)
+{
+    if (!field) {
+        *out = 0; // left off at the end of the line
+        return true;
+    }
+    qint64 v = 0;
+    if (ReadDataInt(*field, -32768, 32767, &v) != IntRead::Ok)
+        return false;
+    *out = static_cast<qint16>(v);
+    return true;
+}
+
+bool readFlag(const QString* field, quint8* out)
+{
+    if (!field) {
+        *out = 0;
+        return true;
+    }
+    qint64 v = 0;
+    if (ReadDataInt(*field, 0, 255, &v) != IntRead::Ok)
+        return false;
+    *out = static_cast<quint8>(v);
+    return true;
+}
+
+bool readDecimal(const QString* field, const QString& separator, float* out)
+{
+    return field && ReadDataFloat(*field, separator, out);
+}
+
+void readText(const QString* field, QString* out)
+{
+    *out = field ? *field : QString();
+}
+
+// Converts the fields of one unit line in field order; returns the number of
+// the first field that does not convert, or -1.
+int convertUnitLine(const QStringList& parts, const QString& separator, UnitRecord& r)
+{
+    auto f = [&parts](int i) -> const QString* {
+        return i < parts.size() && i < UnitFieldCount ? &parts.at(i) : nullptr;
+    };
+    readText(f(0), &r.Name);
+    qint16* const integers[] = {&r.Age, &r.CostFood, &r.CostWood, &r.CostGold, &r.CostFavor,
+                                &r.CostPop};
+    for (int i = 0; i < 6; ++i)
+        if (!readInteger(f(1 + i), integers[i]))
+            return 1 + i;
+    float* const damages[] = {&r.HackDmg, &r.PierceDmg, &r.CrushDmg};
+    for (int i = 0; i < 3; ++i)
+        if (!readDecimal(f(7 + i), separator, damages[i]))
+            return 7 + i;
+    if (!readInteger(f(10), &r.MinRange))
+        return 10;
+    if (!readInteger(f(11), &r.Range))
+        return 11;
+    float* const stats[] = {&r.HP, &r.HackArm, &r.PierceArm, &r.CrushArm, &r.Speed};
+    for (int i = 0; i < 5; ++i)
+        if (!readDecimal(f(12 + i), separator, stats[i]))
+            return 12 + i;
+    if (!readInteger(f(17), &r.LOS))
+        return 17;
+    if (!readInteger(f(18), &r.TrainingTime))
+        return 18;
+    readText(f(19), &r.Building);
+    readText(f(20), &r.UnitType);
+    readText(f(21), &r.Bonus);
+    readText(f(22), &r.ImageFile);
+    readText(f(23), &r.TechList);
+    if (!readFlag(f(24), &r.Flying))
+        return 24;
+    if (!readFlag(f(25), &r.AtSea))
+        return 25;
+    return -1;
+}
+
+QString displayEntry(const QString& baseName)
+{
+    if (baseName.isEmpty())
+        return baseName;
+    return baseName.left(1).toUpper() + baseName.mid(1).toLower();
+}
+
+} // namespace
+
+Catalog::Catalog() : Units1(MaxCivs * MaxUnits), Units2(MaxCivs * MaxUnits) {}
+
+QString MissingFileMessage(const QString& tail)
+{
+    return QStringLiteral("Can't find ") + QDir::toNativeSeparators(tail) +
+           QStringLiteral("\r\n\r\nPlease make sure that this file exist.\r\n\r\n") + AppTitle +
+           QStringLiteral(" will now quit.");
+}
+
+bool ReadDataLines(const QString& path, QStringList* lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    lines->clear();
+    if (text.isEmpty())
+        return true;
+    *lines = text.split(QLatin1Char('\n'));
+    // A line end after the last line does not start another line.
+    if (text.endsWith(QLatin1Char('\n')))
+        lines->removeLast();
+    for (QString& line : *lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return true;
+}
+
+LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString& separator)
+{
+    LoadOutcome outcome;
+    auto stop = [&outcome](const QString& detail) {
+        outcome.kind = LoadOutcome::Stopped;
+        outcome.detail = detail;
+        return outcome;
+    };
+    auto missing = [&outcome](const QString& tail) {
+        outcome.kind = LoadOutcome::MissingFile;
+        outcome.message = MissingFileMessage(tail);
+        return outcome;
+    };
+
+    catalog.CivEntries.clear();
+    catalog.CivFiles.clear();
+
+    // A missing data folder is reported like a missing civs.txt.
+    const QString civsPath = dataDir + QStringLiteral("/civs.txt");
+    if (!QFileInfo::exists(civsPath))
+        return missing(DataCivsTail);
+    QStringList civLines;
+    if (!ReadDataLines(civsPath, &civLines))
+        return stop(QStringLiteral("civs.txt cannot be read"));
+    for (int k = 0; k < civLines.size(); ++k) {
+        if (k >= Catalog::MaxCivs)
+            return stop(QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
+        const QString& line = civLines.at(k);
+        catalog.CivName[k] = QString(line).remove(QStringLiteral(".txt"), Qt::CaseSensitive);
+        catalog.CivFiles.append(line);
+        catalog.CivEntries.append(displayEntry(catalog.CivName[k]));
+    }
+
+    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        const QString& fileName = catalog.CivFiles.at(k);
+        const QString path = dataDir + QLatin1Char('/') + fileName;
+        if (!QFileInfo::exists(path))
+            return missing(DataFolderTail + fileName);
+        QStringList lines;
+        if (!ReadDataLines(path, &lines))
+            return stop(QStringLiteral("%1 cannot be read").arg(fileName));
+        int j = 0;
+        for (int n = 0; n < lines.size(); ++n) {
+            const QString& line = lines.at(n);
+            if (line.startsWith(QStringLiteral("//")))
+                continue;
+            if (j >= Catalog::MaxUnits)
+                return stop(QStringLiteral("%1 line %2: more than %3 units")
+                                .arg(fileName)
+                                .arg(n + 1)
+                                .arg(Catalog::MaxUnits));
+            UnitRecord record;
+            const int bad = convertUnitLine(line.split(QLatin1Char(';')), separator, record);
+            if (bad >= 0)
+                return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
+                                .arg(fileName)
+                                .arg(n + 1)
+                                .arg(bad));
+            record.Civ = catalog.CivName[k];
+            catalog.Unit(1, k, j) = record;
+            catalog.Unit(2, k, j) = record;
+            ++j;
+            catalog.UnitCount[k] = static_cast<qint16>(j);
+        }
+    }
+    return outcome;
+}
+
+QStringList FillUnitList(const Catalog& catalog, int side, int civIndex)
+{
+    QStringList entries;
+    if (civIndex < 0 || civIndex >= catalog.CivEntries.size())
+        return entries;
+    for (int j = 0; j < catalog.UnitCount[civIndex]; ++j)
+        entries.append(catalog.Unit(side, civIndex, j).Name);
+    return entries;
+}
+
+QString AgeName(qint16 age)
+{
+    switch (age) {
+    case 1:
+        return QStringLiteral("Archaic");
+    case 2:
+        return QStringLiteral("Classic");
+    case 3:
+        return QStringLiteral("Heroic");
+    case 4:
+        return QStringLiteral("Mythic");
+    default:
+        return QStringLiteral("N/A");
+    }
+}

@@ -1,0 +1,17 @@
+#include "SimCommand.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvador-sim"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int status = RunSimCommand(QCoreApplication::arguments(), out, err);
+    out.flush();
+    err.flush();
+    return status;
+}

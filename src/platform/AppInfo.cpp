@@ -1,0 +1,8 @@
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}

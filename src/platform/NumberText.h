@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The one place where game numbers become text and text becomes numbers.
+// Text uses the decimal separator of QLocale() (the user's number format unless
+// a test sets another default) and never groups digits.
+
+// N: a float32 with at most 7 significant digits, no trailing zeros.
+QString FloatText(float value);
+// N (cost): a double with at most 15 significant digits, no trailing zeros.
+QString DoubleText(double value);
+// I: decimal digits with a leading "-" when negative.
+QString IntText(qint64 value);
+// D: the exact value rounded half to even to 2 decimals, then "##0.00".
+QString DamageText(float value);
+// H: the exact value rounded half to even to a whole number, then N.
+QString HitPointsText(float value);
+// The cost text of one cost field: "60 (600)" for a cost of 60 and a quantity of 10.
+QString CostText(qint16 cost, double quantity);
+
+// Reading with the user's number format (QLocale()); surrounding blanks are ignored.
+bool ReadLocaleDouble(const QString& text, double* value);
+
+// Numbers in data files use "." as their decimal point: every "." is replaced by
+// the separator from GetLocaleText(22) before the text is read with the
+// user's number format.
+bool ReadDataFloat(const QString& text, const QString& separator, float* value);
+
+// Outcome of reading a whole-number field.
+enum class IntRead { Ok, NotANumber, OutOfRange };
+// A whole number read with the user's number format; a fractional value is
+// rounded half to even (2.5 gives 2) before the range check.
+IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value);

@@ -1,0 +1,137 @@
+#include "AppState.h"
+
+#include "platform/LocaleText.h"
+
+void ResetUpgrades(AppState& state, int side)
+{
+    state.acc = Accumulators{};
+    SideState& s = state.Side(side);
+    s.CurrentTech.clear();
+    s.TechCostFood = 0;
+    s.TechCostWood = 0;
+    s.TechCostGold = 0;
+    s.TechCostFavor = 0;
+}
+
+void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a)
+{
+    // Each step is evaluated exactly as the game's numbers were always computed:
+    // some in single precision operation by operation, some in double rounded once.
+    float t = 0;
+
+    r.EffHackDmg = r.HackDmg + a.HackDmgUpgradeAdd;
+    r.EffPierceDmg = r.PierceDmg + a.PierceDmgUpgradeAdd;
+    r.EffCrushDmg = static_cast<float>(static_cast<double>(r.CrushDmg) +
+                                       static_cast<double>(a.CrushDmgUpgradeAdd));
+    r.EffHP = static_cast<float>(static_cast<double>(r.HP) + static_cast<double>(a.HPUpgradeAdd));
+
+    // Percent raises apply to base plus addition.
+    t = a.HackDmgUpgrade * r.EffHackDmg;
+    t = t / 100.0f;
+    r.EffHackDmg = t + r.EffHackDmg;
+    t = a.PierceDmgUpgrade * r.EffPierceDmg;
+    t = t / 100.0f;
+    r.EffPierceDmg = t + r.EffPierceDmg;
+    r.EffCrushDmg = static_cast<float>(static_cast<double>(r.EffCrushDmg) *
+                                           static_cast<double>(a.CrushDmgUpgrade) / 100.0 +
+                                       static_cast<double>(r.EffCrushDmg));
+
+    // Multipliers apply last, and only when set.
+    if (a.HackDmgUpgradeMultiplier > 0)
+        r.EffHackDmg = a.HackDmgUpgradeMultiplier * r.EffHackDmg;
+    if (a.PierceDmgUpgradeMultiplier > 0)
+        r.EffPierceDmg = a.PierceDmgUpgradeMultiplier * r.EffPierceDmg;
+    if (a.CrushDmgUpgradeMultiplier > 0)
+        r.EffCrushDmg = static_cast<float>(static_cast<double>(r.EffCrushDmg) *
+                                           static_cast<double>(a.CrushDmgUpgradeMultiplier));
+
+    // An armour upgrade closes that percent of the gap to 100.
+    t = 100.0f - r.HackArm;
+    t = a.HackArmUpgrade * t;
+    t = t / 100.0f;
+    r.EffHackArm = t + r.HackArm;
+    t = 100.0f - r.PierceArm;
+    t = a.PierceArmUpgrade * t;
+    t = t / 100.0f;
+    r.EffPierceArm = t + r.PierceArm;
+    r.EffCrushArm = static_cast<float>((100.0 - static_cast<double>(r.CrushArm)) *
+                                           static_cast<double>(a.CrushArmUpgrade) / 100.0 +
+                                       static_cast<double>(r.CrushArm));
+
+    // The hit-point percent counts on the base hit points only.
+    r.EffHP = static_cast<float>(static_cast<double>(r.HP) * static_cast<double>(a.HPUpgrade) /
+                                     100.0 +
+                                 static_cast<double>(r.EffHP));
+
+    t = r.Speed * a.SpeedUpgrade;
+    t = t / 100.0f;
+    r.EffSpeed = t + r.Speed;
+
+    r.EffLOS = static_cast<float>(static_cast<qint32>(a.LOSUpgrade) + static_cast<qint32>(r.LOS));
+
+    const qint64 trainingProduct =
+        static_cast<qint64>(r.TrainingTime) * static_cast<qint64>(a.TrainingTimeUpgrade);
+    r.EffTrainingTime = static_cast<float>(static_cast<double>(r.TrainingTime) -
+                                           static_cast<double>(trainingProduct) / 100.0);
+
+    r.EffRange = static_cast<float>(static_cast<double>(static_cast<float>(r.Range)) +
+                                    static_cast<double>(a.RangeUpgrade));
+}
+
+bool RefreshSide(AppState& state, int side)
+{
+    SideState& s = state.Side(side);
+    // A list without a selection counts as its first entry, on both sides.
+    const int civ = s.CivIndex < 0 ? 0 : s.CivIndex;
+    const int unit = s.UnitIndex < 0 ? 0 : s.UnitIndex;
+    const bool valid = civ < state.catalog.CivEntries.size() && civ < Catalog::MaxCivs &&
+                       unit < state.catalog.UnitCount[civ];
+
+    if (state.UpgradeSet) {
+        if (valid)
+            state.catalog.Unit(side, civ, unit).TechCode = s.CurrentTechCode;
+    } else {
+        ResetUpgrades(state, side);
+    }
+    state.UpgradeSet = false;
+    if (!valid)
+        return false;
+
+    UnitRecord copy = state.catalog.Unit(side, civ, unit);
+    s.Name = copy.Name;
+    s.Type = copy.UnitType;
+    s.Civ = copy.Civ;
+    ComputeEffectiveStats(copy, state.acc);
+    s.Unit = copy;
+    return true;
+}
+
+QStringList SelectCiv(AppState& state, int side, int civIndex)
+{
+    SideState& s = state.Side(side);
+    s.CivIndex = civIndex;
+    s.UnitIndex = -1;
+    return FillUnitList(state.catalog, side, civIndex);
+}
+
+bool SelectUnit(AppState& state, int side, int unitIndex)
+{
+    state.Side(side).UnitIndex = unitIndex;
+    return RefreshSide(state, side);
+}
+
+LoadOutcome StartUp(AppState& state, const QString& dataDir)
+{
+    state.CurrentUpgradedPlayer = 0;
+    state.SimRange = true;
+    const LoadOutcome outcome =
+        LoadCatalog(state.catalog, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
+    if (outcome.kind == LoadOutcome::MissingFile)
+        return outcome;
+    const int firstCiv = state.catalog.CivEntries.isEmpty() ? -1 : 0;
+    for (int side = 1; side <= 2; ++side)
+        SelectCiv(state, side, firstCiv);
+    for (int side = 1; side <= 2; ++side)
+        SelectUnit(state, side, 0);
+    return outcome;
+}
