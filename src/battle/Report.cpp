@@ -1,0 +1,291 @@
+#include "Report.h"
+
+#include "platform/NumberText.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+constexpr qsizetype LineEndSize = 2;
+
+QString tab() {
+    return QStringLiteral("\t");
+}
+
+QString statLine(const char* label, const QString& effective, const QString& base) {
+    return tab() + QLatin1String(label) + effective + QStringLiteral(" (") + base +
+           QStringLiteral(")");
+}
+
+// Drops the time-zone fields ("t") from a time format, keeping quoted text.
+QString withoutTimeZone(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result += c;
+    }
+    // The blank that stood before or after the zone goes with it.
+    result = result.trimmed();
+    while (result.contains(QStringLiteral("  ")))
+        result.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return result;
+}
+
+} // namespace
+
+ReportWriter::ReportWriter(QIODevice* device, qsizetype chunkSize) : device_(device) {
+    if (device_)
+        buffer_.resize(chunkSize > 0 ? chunkSize : 1);
+}
+
+char* ReportWriter::reserve(qsizetype size) {
+    if (used_ + size > buffer_.size()) {
+        Flush();
+        if (size > buffer_.size()) // a line longer than a chunk
+            buffer_.resize(size);
+    }
+    char* at = buffer_.data() + used_;
+    used_ += size;
+    return at;
+}
+
+void ReportWriter::WriteReportLine(const QString& text) {
+    if (!device_ || failed_)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    WriteUtf8Line({QByteArrayView(utf8)});
+}
+
+void ReportWriter::WriteUtf8Line(std::initializer_list<QByteArrayView> pieces) {
+    if (!device_ || failed_)
+        return;
+    qsizetype size = LineEndSize;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    char* at = reserve(size);
+    for (const QByteArrayView piece : pieces) {
+        std::memcpy(at, piece.data(), static_cast<size_t>(piece.size()));
+        at += piece.size();
+    }
+    std::memcpy(at, LineEnd, LineEndSize);
+}
+
+bool ReportWriter::Flush() {
+    if (!device_ || failed_)
+        return !failed_;
+    const char* data = buffer_.constData();
+    qsizetype left = used_;
+    while (left > 0) {
+        const qint64 n = device_->write(data, left);
+        if (n <= 0) {
+            failed_ = true;
+            error_ = device_->errorString();
+            used_ = 0;
+            return false;
+        }
+        data += n;
+        left -= static_cast<qsizetype>(n);
+        written_ += n;
+    }
+    used_ = 0;
+    return true;
+}
+
+QString ReportDateText(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QString ReportTimeText(const QTime& time) {
+    const QLocale locale;
+    return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QStringList ReportHeaderLines(const QDateTime& now, const QString& qtyText1, const QString& name1,
+                              const QString& qtyText2, const QString& name2) {
+    return {QStringLiteral("Date : ") + ReportDateText(now.date()),
+            QStringLiteral("Time : ") + ReportTimeText(now.time()),
+            QString(),
+            QStringLiteral("A battle between ") + qtyText1 + QLatin1Char(' ') + name1 +
+                QStringLiteral(" and ") + qtyText2 + QLatin1Char(' ') + name2,
+            QString(),
+            QStringLiteral("Stats : ")};
+}
+
+QStringList StatsBlockLines(const UnitRecord& unit, float bonusMultiplier,
+                            const QString& currentTech) {
+    return {
+        QStringLiteral(" * ") + unit.Name,
+        statLine("Hack Damage   : ", FloatText(unit.EffHackDmg), FloatText(unit.HackDmg)),
+        statLine("Pierce Damage : ", FloatText(unit.EffPierceDmg), FloatText(unit.PierceDmg)),
+        statLine("Crush Damage  : ", FloatText(unit.EffCrushDmg), FloatText(unit.CrushDmg)),
+        statLine("Hack Armor    : ", FloatText(unit.EffHackArm), FloatText(unit.HackArm)),
+        statLine("Pierce Armor  : ", FloatText(unit.EffPierceArm), FloatText(unit.PierceArm)),
+        statLine("Crush Armor   : ", FloatText(unit.EffCrushArm), FloatText(unit.CrushArm)),
+        statLine("Hitpoints     : ", FloatText(unit.EffHP), FloatText(unit.HP)),
+        statLine("Range         : ", FloatText(unit.EffRange), IntText(unit.Range)),
+        statLine("Speed         : ", FloatText(unit.EffSpeed), FloatText(unit.Speed)),
+        tab() + QStringLiteral("Bonus         : ") + FloatText(bonusMultiplier),
+        tab() + QStringLiteral("Upgrades      : ") + currentTech,
+        QString(),
+    };
+}
+
+QString FlyingNote(const QString& nameA, const QString& nameB) {
+    return nameA + QStringLiteral(" won't deal any damage to ") + nameB +
+           QStringLiteral(" because ") + nameB + QStringLiteral(" is flying.");
+}
+
+QString AtSeaNote(const QString& nameA, const QString& nameB) {
+    return nameA + QStringLiteral(" won't deal any damage to ") + nameB +
+           QStringLiteral(" because ") + nameB + QStringLiteral(" is at sea.");
+}
+
+QString WontReachNote(const QString& nameA, const QString& nameB) {
+    return nameA + QStringLiteral(" won't reach ") + nameB + QStringLiteral(" because ") + nameA +
+           QStringLiteral(" is at sea while ") + nameB + QStringLiteral(" isn't.");
+}
+
+QString NeitherLine() {
+    return QStringLiteral("Neither units deal damage, battle terminated");
+}
+
+QString AnnouncementLine(const QString& nameL, const QString& nameS) {
+    return nameL + QStringLiteral(" have longer range than ") + nameS + QStringLiteral(" so the ") +
+           nameL + QStringLiteral(" will attack the ") + nameS + QStringLiteral(" until the ") +
+           nameS + QStringLiteral(" reaches the ") + nameL;
+}
+
+QStringList RoundHeaderLines(qint64 round) {
+    return {QString(), QStringLiteral("Round #") + IntText(round), QString()};
+}
+
+QString AttackLine(const QString& nameX, qint64 attacker, float damage, const QString& nameY,
+                   qint64 target, float hitPointsLeft) {
+    return tab() + nameX + QStringLiteral(" #") + IntText(attacker) + QStringLiteral(" deals ") +
+           DamageText(damage) + QStringLiteral(" damage to ") + nameY + QStringLiteral(" #") +
+           IntText(target) + QStringLiteral(" (") + HitPointsText(hitPointsLeft) +
+           QStringLiteral(" hitpoints left)");
+}
+
+QString DistanceLine(const QString& nameS, float distance, const QString& nameL) {
+    return tab() + tab() + nameS + QStringLiteral(" are now ") + FloatText(distance) +
+           QStringLiteral(" yards away from ") + nameL;
+}
+
+QStringList ArrivalLines(const QString& nameS, const QString& nameL) {
+    return {QString(),
+            nameS + QStringLiteral(" has now reached ") + nameL +
+                QStringLiteral(" and will now start to deal damage"),
+            QString()};
+}
+
+QString GuardLine(qint64 round) {
+    return QStringLiteral("No unit lost hitpoints in round #") + IntText(round) +
+           QStringLiteral(", battle terminated");
+}
+
+QStringList UnlistedLines(qint64 round) {
+    return {QString(), QStringLiteral("Rounds from #") + IntText(round) +
+                           QStringLiteral(" on are not listed")};
+}
+
+QStringList EndBlockLines() {
+    return {QString(), QStringLiteral("* END OF BATTLE *"), QString()};
+}
+
+QString WinnerLine(const QString& nameW, qint64 survivors, qint64 rounds) {
+    return QStringLiteral("The winner was ") + nameW + QStringLiteral(" with ") +
+           IntText(survivors) +
+           (survivors == 1 ? QStringLiteral(" unit left after ")
+                           : QStringLiteral(" units left after ")) +
+           IntText(rounds) + (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
+}
+
+QString DrawLine(qint64 rounds) {
+    return QStringLiteral("The battle ended up in a draw after ") + IntText(rounds) +
+           (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
+}
+
+QStringList CostTitleLines() {
+    return {QString(), QStringLiteral("Cost :"), QString()};
+}
+
+QStringList CostBlockLines(const UnitRecord& unit, const QString& qtyText, double quantity,
+                           const TechCosts& tech) {
+    const double food = quantity * static_cast<double>(unit.CostFood);
+    const double wood = quantity * static_cast<double>(unit.CostWood);
+    const double gold = quantity * static_cast<double>(unit.CostGold);
+    const double favor = quantity * static_cast<double>(unit.CostFavor);
+    const double pop = quantity * static_cast<double>(unit.CostPop);
+    return {
+        QStringLiteral(" * ") + unit.Name + QStringLiteral(" (") + qtyText + QStringLiteral(")"),
+        tab() + QStringLiteral("Food  : ") + DoubleText(food),
+        tab() + QStringLiteral("Wood  : ") + DoubleText(wood),
+        tab() + QStringLiteral("Gold  : ") + DoubleText(gold),
+        tab() + QStringLiteral("Favor : ") + DoubleText(favor),
+        tab() + QStringLiteral("Pop   : ") + DoubleText(pop),
+        QString(),
+        QStringLiteral(" * Tech (total)"),
+        tab() + QStringLiteral("Food  : ") + IntText(tech.Food),
+        tab() + QStringLiteral("Wood  : ") + IntText(tech.Wood),
+        tab() + QStringLiteral("Gold  : ") + IntText(tech.Gold),
+        tab() + QStringLiteral("Favor : ") + IntText(tech.Favor),
+        QString(),
+        QStringLiteral(" * Total"),
+        tab() + QStringLiteral("Food  : ") + DoubleText(food + static_cast<double>(tech.Food)),
+        tab() + QStringLiteral("Wood  : ") + DoubleText(wood + static_cast<double>(tech.Wood)),
+        tab() + QStringLiteral("Gold  : ") + DoubleText(gold + static_cast<double>(tech.Gold)),
+        tab() + QStringLiteral("Favor : ") + DoubleText(favor + static_cast<double>(tech.Favor)),
+        tab() + QStringLiteral("Pop   : ") + DoubleText(pop), // techs cost no population
+        QString(),
+    };
+}
+
+QString SeparatorLine() {
+    return QStringLiteral("---------------------");
+}
+
+AttackLineWriter::AttackLineWriter(const QString& nameX, int attackers, float damage,
+                                   const QString& nameY, int targets) {
+    const QString middle = QStringLiteral(" deals ") + DamageText(damage) +
+                           QStringLiteral(" damage to ") + nameY + QStringLiteral(" #");
+    heads_.reserve(static_cast<size_t>(qMax(attackers, 0)));
+    for (int k = 1; k <= attackers; ++k)
+        heads_.push_back((tab() + nameX + QStringLiteral(" #") + IntText(k) + middle).toUtf8());
+    targets_.reserve(static_cast<size_t>(qMax(targets, 0)));
+    for (int t = 1; t <= targets; ++t)
+        targets_.push_back((IntText(t) + QStringLiteral(" (")).toUtf8());
+}
+
+QByteArrayView AttackLineWriter::hitPointsText(float hitPoints) {
+    // The text shows the whole number nearest to the hit points, so one text
+    // per whole number serves every value that rounds to it.
+    constexpr double Cached = 1 << 16;
+    const double whole = std::nearbyint(static_cast<double>(hitPoints));
+    if (whole >= 0 && whole < Cached) {
+        const size_t index = static_cast<size_t>(whole);
+        if (index >= hitPoints_.size())
+            hitPoints_.resize(index + 1);
+        QByteArray& text = hitPoints_[index];
+        if (text.isEmpty())
+            text = HitPointsText(static_cast<float>(whole)).toUtf8();
+        return text;
+    }
+    other_ = HitPointsText(hitPoints).toUtf8();
+    return other_;
+}
+
+void AttackLineWriter::Write(ReportWriter& writer, int attacker, int target, float hitPointsLeft) {
+    writer.WriteUtf8Line({heads_[static_cast<size_t>(attacker - 1)],
+                          targets_[static_cast<size_t>(target - 1)], hitPointsText(hitPointsLeft),
+                          QByteArrayView(" hitpoints left)")});
+}
