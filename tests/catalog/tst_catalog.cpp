@@ -1,0 +1,288 @@
+#include "catalog/Catalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Counts = QList<int>;
+
+class TestCatalog : public QObject {
+    Q_OBJECT
+
+    static QString fixture(const QString& name)
+    {
+        return QStringLiteral(KELVADOR_TEST_DATA "/") + name;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static Counts counts(const Catalog& catalog)
+    {
+        Counts result;
+        for (int k = 0; k < catalog.CivEntries.size(); ++k)
+            result.append(catalog.UnitCount[k]);
+        return result;
+    }
+
+private slots:
+    void load_data();
+    void load();
+    void exampleRecords();
+    void fieldCounts();
+    void missingFileMessage();
+    void missingDataFolder();
+    void unitLimit_data();
+    void unitLimit();
+    void elevenCivilizations();
+    void emptyCivList();
+    void bothTablesEqual();
+    void fillUnitList();
+    void ageName_data();
+    void ageName();
+};
+
+// Which units and civilizations survive each kind of file, and how loading ends.
+void TestCatalog::load_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<Counts>("unitCounts");
+    QTest::addColumn<QStringList>("firstNames");
+
+    QTest::newRow("example, CR LF, comments")
+        << "catalog-example" << int(LoadOutcome::Complete)
+        << QStringList{"Ardani", "Belmori"} << Counts{2, 3}
+        << QStringList{"Pikeman", "Bowman"};
+    QTest::newRow("empty line stops this file and all later ones")
+        << "catalog-empty-line-stops" << int(LoadOutcome::Stopped)
+        << QStringList{"Ardani", "Belmori"} << Counts{1, 0} << QStringList{"First", ""};
+    QTest::newRow("blank before slashes is a unit line")
+        << "catalog-blank-before-slashes" << int(LoadOutcome::Stopped) << QStringList{"Ardani"}
+        << Counts{1} << QStringList{"Kept"};
+    QTest::newRow("present but empty integer fails")
+        << "catalog-empty-integer" << int(LoadOutcome::Stopped) << QStringList{"Ardani"}
+        << Counts{1} << QStringList{"LeftOff"};
+    QTest::newRow("decimal that is not a number stops")
+        << "catalog-bad-number" << int(LoadOutcome::Stopped)
+        << QStringList{"Ardani", "Belmori"} << Counts{1, 0} << QStringList{"Good", ""};
+    QTest::newRow("extension in capitals stays in the name")
+        << "catalog-extension-case" << int(LoadOutcome::Complete)
+        << QStringList{"Ardani.txt", "Belmori"} << Counts{1, 1}
+        << QStringList{"Upper", "NoExt"};
+    QTest::newRow("Latin-1 file")
+        << "catalog-latin1" << int(LoadOutcome::Complete) << QStringList{"Ardani"} << Counts{1}
+        << QStringList{QStringLiteral("H\u00fcter")};
+    QTest::newRow("missing unit file keeps what came before")
+        << "catalog-missing-unit-file" << int(LoadOutcome::MissingFile)
+        << QStringList{"Ardani", "Nowhere"} << Counts{1, 0} << QStringList{"Kept", ""};
+}
+
+void TestCatalog::load()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, kind);
+    QFETCH(QStringList, entries);
+    QFETCH(Counts, unitCounts);
+    QFETCH(QStringList, firstNames);
+
+    Catalog catalog;
+    const LoadOutcome outcome = LoadCatalog(catalog, fixture(folder), QStringLiteral("."));
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(catalog.CivEntries, entries);
+    QCOMPARE(counts(catalog), unitCounts);
+    for (int k = 0; k < firstNames.size(); ++k)
+        QCOMPARE(catalog.Unit(1, k, 0).Name, firstNames.at(k));
+}
+
+void TestCatalog::exampleRecords()
+{
+    Catalog catalog;
+    QCOMPARE(LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."))
+                 .kind,
+             LoadOutcome::Complete);
+    QCOMPARE(catalog.CivName[0], QStringLiteral("ardani"));
+    const UnitRecord& pike = catalog.Unit(1, 0, 0);
+    QCOMPARE(pike.Age, qint16(1));
+    QCOMPARE(pike.CostFood, qint16(60));
+    QCOMPARE(pike.CostGold, qint16(25));
+    QCOMPARE(pike.HackDmg, 6.5f);
+    QCOMPARE(pike.CrushDmg, 0.3f);
+    QCOMPARE(pike.HP, 120.0f);
+    QCOMPARE(pike.CrushArm, 95.0f);
+    QCOMPARE(pike.Speed, 4.1f);
+    QCOMPARE(pike.Building, QStringLiteral("Barracks"));
+    QCOMPARE(pike.UnitType, QStringLiteral("Infantry"));
+    QCOMPARE(pike.Bonus, QStringLiteral("3*Cavalry"));
+    QCOMPARE(pike.ImageFile, QStringLiteral("pikeman.jpg"));
+    QCOMPARE(pike.TechList, QStringLiteral("sharpedge-thickhide"));
+    QCOMPARE(pike.Civ, QStringLiteral("ardani"));
+    QCOMPARE(pike.EffHP, 0.0f); // effective fields belong to the working records only
+    const UnitRecord& skirmisher = catalog.Unit(1, 0, 1);
+    QCOMPARE(skirmisher.MinRange, qint16(4));
+    QCOMPARE(skirmisher.Range, qint16(18));
+    QCOMPARE(skirmisher.Building, QStringLiteral("Archery Yard"));
+    QCOMPARE(skirmisher.ImageFile, QString());
+    const UnitRecord& rider = catalog.Unit(1, 1, 2);
+    QCOMPARE(rider.Name, QStringLiteral("Hawk Rider"));
+    QCOMPARE(rider.Flying, quint8(1));
+    QCOMPARE(catalog.Unit(1, 1, 1).AtSea, quint8(1));
+    QCOMPARE(catalog.Unit(1, 1, 1).Civ, QStringLiteral("belmori"));
+}
+
+void TestCatalog::fieldCounts()
+{
+    Catalog catalog;
+    QCOMPARE(LoadCatalog(catalog, fixture(QStringLiteral("catalog-field-counts")),
+                         QStringLiteral("."))
+                 .kind,
+             LoadOutcome::Complete);
+    const UnitRecord& shortLine = catalog.Unit(1, 0, 0);
+    QCOMPARE(shortLine.Speed, 4.0f);
+    QCOMPARE(shortLine.LOS, qint16(0));
+    QCOMPARE(shortLine.TrainingTime, qint16(0));
+    QCOMPARE(shortLine.Flying, quint8(0));
+    QCOMPARE(shortLine.AtSea, quint8(0));
+    QVERIFY(shortLine.Building.isEmpty() && shortLine.UnitType.isEmpty() &&
+            shortLine.Bonus.isEmpty() && shortLine.ImageFile.isEmpty() &&
+            shortLine.TechList.isEmpty());
+    const UnitRecord& longLine = catalog.Unit(1, 0, 1);
+    QCOMPARE(longLine.TechList, QStringLiteral("a-b"));
+    QCOMPARE(longLine.Flying, quint8(1));
+    QCOMPARE(longLine.AtSea, quint8(1));
+    QCOMPARE(catalog.UnitCount[0], qint16(2));
+}
+
+void TestCatalog::missingFileMessage()
+{
+    Catalog catalog;
+    const LoadOutcome outcome = LoadCatalog(
+        catalog, fixture(QStringLiteral("catalog-missing-unit-file")), QStringLiteral("."));
+    QCOMPARE(outcome.kind, LoadOutcome::MissingFile);
+    QCOMPARE(outcome.message,
+             QStringLiteral("Can't find ") + QDir::toNativeSeparators("/data/nowhere.txt") +
+                 QStringLiteral("\r\n\r\nPlease make sure that this file exist.\r\n\r\n"
+                                "Kelvador will now quit."));
+}
+
+void TestCatalog::missingDataFolder()
+{
+    Catalog catalog;
+    const LoadOutcome outcome =
+        LoadCatalog(catalog, fixture(QStringLiteral("no-such-folder")), QStringLiteral("."));
+    QCOMPARE(outcome.kind, LoadOutcome::MissingFile);
+    QVERIFY(outcome.message.startsWith(QStringLiteral("Can't find ") +
+                                       QDir::toNativeSeparators("/data/civs.txt") +
+                                       QStringLiteral("\r\n")));
+    QVERIFY(catalog.CivEntries.isEmpty());
+}
+
+void TestCatalog::unitLimit_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("loaded");
+    QTest::newRow("1001 units load") << 1001 << int(LoadOutcome::Complete) << 1001;
+    QTest::newRow("a 1002nd unit stops") << 1002 << int(LoadOutcome::Stopped) << 1001;
+}
+
+void TestCatalog::unitLimit()
+{
+    QFETCH(int, lines);
+    QFETCH(int, kind);
+    QFETCH(int, loaded);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("civs.txt")), "ardani.txt\nbelmori.txt\n");
+    QByteArray units = "// comments take no unit index\n";
+    for (int i = 0; i < lines; ++i)
+        units += "Unit" + QByteArray::number(i) + ";1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n";
+    writeFile(dir.filePath(QStringLiteral("ardani.txt")), units);
+    writeFile(dir.filePath(QStringLiteral("belmori.txt")), "Later;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+    Catalog catalog;
+    QCOMPARE(int(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind), kind);
+    QCOMPARE(int(catalog.UnitCount[0]), loaded);
+    QCOMPARE(catalog.Unit(1, 0, 1000).Name, QStringLiteral("Unit1000"));
+    QCOMPARE(int(catalog.UnitCount[1]), kind == int(LoadOutcome::Complete) ? 1 : 0);
+}
+
+void TestCatalog::elevenCivilizations()
+{
+    QTemporaryDir dir;
+    QByteArray civs;
+    for (int k = 0; k < 11; ++k) {
+        civs += "civ" + QByteArray::number(k) + ".txt\n";
+        writeFile(dir.filePath(QStringLiteral("civ%1.txt").arg(k)),
+                  "Unit;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+    }
+    writeFile(dir.filePath(QStringLiteral("civs.txt")), civs);
+    Catalog catalog;
+    QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Stopped);
+    QCOMPARE(catalog.CivEntries.size(), 10);
+    QCOMPARE(catalog.CivEntries.last(), QStringLiteral("Civ9"));
+    QCOMPARE(counts(catalog), Counts(10, 0));
+
+    // Exactly ten lines load every civilization.
+    civs.truncate(civs.lastIndexOf("civ10"));
+    writeFile(dir.filePath(QStringLiteral("civs.txt")), civs);
+    Catalog ten;
+    QCOMPARE(LoadCatalog(ten, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Complete);
+    QCOMPARE(counts(ten), Counts(10, 1));
+}
+
+void TestCatalog::emptyCivList()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("civs.txt")), "");
+    Catalog catalog;
+    QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Complete);
+    QVERIFY(catalog.CivEntries.isEmpty());
+    QVERIFY(FillUnitList(catalog, 1, 0).isEmpty());
+    QVERIFY(FillUnitList(catalog, 2, -1).isEmpty());
+}
+
+void TestCatalog::bothTablesEqual()
+{
+    Catalog catalog;
+    LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."));
+    QVERIFY(catalog.Units1 == catalog.Units2);
+    // Entries beyond UnitCount stay new records.
+    QCOMPARE(catalog.Unit(1, 0, 2), UnitRecord());
+}
+
+void TestCatalog::fillUnitList()
+{
+    Catalog catalog;
+    LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."));
+    QCOMPARE(FillUnitList(catalog, 1, 0), (QStringList{"Pikeman", "Skirmisher"}));
+    QCOMPARE(FillUnitList(catalog, 2, 1), (QStringList{"Bowman", "Galley", "Hawk Rider"}));
+    QVERIFY(FillUnitList(catalog, 1, 5).isEmpty());
+}
+
+void TestCatalog::ageName_data()
+{
+    QTest::addColumn<int>("age");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("0") << 0 << "N/A";
+    QTest::newRow("1") << 1 << "Archaic";
+    QTest::newRow("2") << 2 << "Classic";
+    QTest::newRow("3") << 3 << "Heroic";
+    QTest::newRow("4") << 4 << "Mythic";
+    QTest::newRow("5") << 5 << "N/A";
+    QTest::newRow("negative") << -1 << "N/A";
+}
+
+void TestCatalog::ageName()
+{
+    QFETCH(int, age);
+    QFETCH(QString, name);
+    QCOMPARE(AgeName(qint16(age)), name);
+}
+
+QTEST_GUILESS_MAIN(TestCatalog)
+#include "tst_catalog.moc"

@@ -1,0 +1,61 @@
+#include "catalog/Catalog.h"
+#include "platform/LocaleText.h"
+#include "platform/NumberText.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs under the user's real locale: once as started (C locale in CI) and once
+// with LC_ALL=de_DE.UTF-8, where KELVADOR_EXPECT_SEPARATOR names ",".
+class TestLocale : public QObject {
+    Q_OBJECT
+
+    QString expected() const
+    {
+        const QString e = qEnvironmentVariable("KELVADOR_EXPECT_SEPARATOR");
+        return e.isEmpty() ? QStringLiteral(".") : e;
+    }
+
+private slots:
+    void monetarySeparator()
+    {
+        QCOMPARE(GetLocaleText(LOCALE_SMONDECIMALSEP), expected());
+    }
+
+    void unknownItemIsOneNul()
+    {
+        const QString text = GetLocaleText(14);
+        QCOMPARE(text.size(), 1);
+        QCOMPARE(text.at(0), QChar(u'\0'));
+        QVERIFY(IsLocaleFailure(text));
+        QVERIFY(!IsLocaleFailure(QString()));
+    }
+
+    // A data file written with "." reads the same whatever the user's locale.
+    void dataFileReadsInEveryLocale()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile civs(dir.filePath(QStringLiteral("civs.txt")));
+        QVERIFY(civs.open(QIODevice::WriteOnly));
+        civs.write("ardani.txt\r\n");
+        civs.close();
+        QFile units(dir.filePath(QStringLiteral("ardani.txt")));
+        QVERIFY(units.open(QIODevice::WriteOnly));
+        units.write("Pikeman;1;60;0;25;0;1;6.5;0;0.25;0;0;120;35;20;95;4.1;14;10\r\n");
+        units.close();
+        Catalog catalog;
+        const LoadOutcome outcome =
+            LoadCatalog(catalog, dir.path(), GetLocaleText(LOCALE_SMONDECIMALSEP));
+        QCOMPARE(outcome.kind, LoadOutcome::Complete);
+        QCOMPARE(catalog.UnitCount[0], qint16(1));
+        const UnitRecord& r = catalog.Unit(1, 0, 0);
+        QCOMPARE(r.HackDmg, 6.5f);
+        QCOMPARE(r.CrushDmg, 0.25f);
+        QCOMPARE(r.Speed, 4.1f);
+        QCOMPARE(FloatText(r.Speed), QStringLiteral("4") + expected() + QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocale)
+#include "tst_locale.moc"
