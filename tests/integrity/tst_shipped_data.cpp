@@ -1,0 +1,209 @@
+// The data folder that ships with the program, read with the program's own
+// loaders: a unit line that does not convert stops loading silently, so only a
+// line count against UnitCount shows it.
+
+#include "catalog/Catalog.h"
+#include "upgrades/TechCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+QString DataDir() {
+    return QStringLiteral(KELVADOR_SOURCE_DIR "/data");
+}
+
+// The unit lines of a file as the loader sees them: LF or CR LF ends, comment
+// lines ("//" at the very start) left out.
+int UnitLineCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    int count = 0;
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith("//"))
+            ++count;
+    }
+    return count;
+}
+
+QStringList Names(const QString& list) {
+    return list.split('-', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestShippedData : public QObject {
+    Q_OBJECT
+
+    Catalog catalog;
+    TechCatalog techs;
+    LoadOutcome unitOutcome;
+    TechLoadOutcome techOutcome;
+
+    // Every text that a bonus target or a tech restriction may name, lower-cased:
+    // unit types, unit names and civilization base names.
+    QSet<QString> targets;
+
+    template <typename Visit> void forEachUnit(Visit visit) const {
+        for (int k = 0; k < catalog.CivFiles.size(); ++k)
+            for (int j = 0; j < catalog.UnitCount[k]; ++j)
+                visit(catalog.Unit(1, k, j));
+    }
+
+private slots:
+    void initTestCase();
+    void everyCivilizationLoadsEveryLine();
+    void unitsAreWellFormed();
+    void everyPictureExistsAndDecodes();
+    void techFileLoads();
+    void everyTechListNameIsATech();
+    void bonusesAndRestrictionsNameSomething();
+    void dataCoversEveryKindOfUnit();
+};
+
+void TestShippedData::initTestCase() {
+    unitOutcome = LoadCatalog(catalog, DataDir(), QStringLiteral("."));
+    techOutcome = LoadTechCatalog(techs, DataDir(), QStringLiteral("."));
+    forEachUnit([this](const UnitRecord& u) {
+        targets.insert(u.UnitType.toLower());
+        targets.insert(u.Name.toLower());
+        targets.insert(u.Civ.toLower());
+    });
+}
+
+void TestShippedData::everyCivilizationLoadsEveryLine() {
+    QCOMPARE(unitOutcome.kind, LoadOutcome::Complete);
+    QCOMPARE(catalog.CivFiles.size(), Catalog::MaxCivs);
+    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        const QString file = catalog.CivFiles.at(k);
+        const int lines = UnitLineCount(QDir(DataDir()).filePath(file));
+        QVERIFY2(
+            lines == catalog.UnitCount[k],
+            qPrintable(
+                file +
+                QStringLiteral(": %1 unit lines, %2 loaded").arg(lines).arg(catalog.UnitCount[k])));
+        QVERIFY2(lines >= 15 && lines <= 30, qPrintable(file));
+    }
+}
+
+void TestShippedData::unitsAreWellFormed() {
+    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        QSet<QString> names;
+        for (int j = 0; j < catalog.UnitCount[k]; ++j) {
+            const UnitRecord& u = catalog.Unit(1, k, j);
+            const QString where = catalog.CivFiles.at(k) + QStringLiteral(": ") + u.Name;
+            QVERIFY2(u.Age >= 1 && u.Age <= 4, qPrintable(where));
+            QVERIFY2(!names.contains(u.Name), qPrintable(where + QStringLiteral(" twice")));
+            names.insert(u.Name);
+            QVERIFY2(!u.Name.contains('-'), qPrintable(where));
+            QVERIFY2(u.HP > 0 && u.Speed > 0, qPrintable(where));
+            QVERIFY2(u.HackDmg + u.PierceDmg + u.CrushDmg > 0, qPrintable(where));
+            QVERIFY2(u.MinRange <= u.Range, qPrintable(where));
+            QVERIFY2(u.CostPop >= 1, qPrintable(where));
+            QVERIFY2(u.Flying <= 1 && u.AtSea <= 1, qPrintable(where));
+            QVERIFY2(!u.UnitType.isEmpty() && !u.Building.isEmpty() && !u.Bonus.isEmpty(),
+                     qPrintable(where));
+        }
+    }
+}
+
+void TestShippedData::everyPictureExistsAndDecodes() {
+    const QDir images(DataDir() + QStringLiteral("/images"));
+    QStringList files{QStringLiteral("na.jpg")};
+    forEachUnit([&files](const UnitRecord& u) {
+        if (!u.ImageFile.isEmpty())
+            files.append(u.ImageFile);
+    });
+    QVERIFY(files.size() > 100);
+    for (const QString& file : files) {
+        const QString path = images.filePath(file);
+        QVERIFY2(QFile::exists(path), qPrintable(file + QStringLiteral(" is missing")));
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not decode")));
+        QCOMPARE(image.size(), QSize(128, 128));
+    }
+}
+
+void TestShippedData::techFileLoads() {
+    QVERIFY2(techOutcome.kind == TechLoadOutcome::Loaded, qPrintable(techOutcome.message));
+    QVERIFY(techs.TechCount >= 40 && techs.TechCount <= 80);
+    QSet<QString> names;
+    for (int i = 0; i < techs.TechCount; ++i) {
+        const TechRecord& t = techs.Techs[i];
+        QVERIFY2(!t.Name.isEmpty() && !t.Name.contains('-') && !t.Name.contains(' '),
+                 qPrintable(t.Name));
+        QVERIFY2(!names.contains(t.Name), qPrintable(t.Name + QStringLiteral(" twice")));
+        names.insert(t.Name);
+    }
+}
+
+void TestShippedData::everyTechListNameIsATech() {
+    QSet<QString> techNames;
+    for (int i = 0; i < techs.TechCount; ++i)
+        techNames.insert(techs.Techs[i].Name);
+    QSet<QString> used;
+    int withoutTechs = 0;
+    forEachUnit([&](const UnitRecord& u) {
+        if (u.TechList.isEmpty())
+            ++withoutTechs;
+        for (const QString& name : Names(u.TechList)) {
+            // Exact case: the dialog ticks earlier choices by exact name.
+            QVERIFY2(techNames.contains(name), qPrintable(u.Civ + ": " + u.Name + ": " + name));
+            used.insert(name);
+        }
+    });
+    QVERIFY(withoutTechs > 0);
+    QCOMPARE(used.size(), techNames.size()); // no tech that no unit can receive
+}
+
+void TestShippedData::bonusesAndRestrictionsNameSomething() {
+    forEachUnit([this](const UnitRecord& u) {
+        const QString where = u.Civ + QStringLiteral(": ") + u.Name;
+        if (u.Bonus == QStringLiteral("none"))
+            return;
+        for (const QString& entry : u.Bonus.split(QStringLiteral(", "))) {
+            const QStringList pieces = entry.split('*');
+            QVERIFY2(pieces.size() == 2, qPrintable(where + ": " + entry));
+            bool ok = false;
+            const float multiplier = pieces.at(0).toFloat(&ok);
+            QVERIFY2(ok && multiplier > 1, qPrintable(where + ": " + entry));
+            QVERIFY2(targets.contains(pieces.at(1).toLower()), qPrintable(where + ": " + entry));
+        }
+    });
+    for (int i = 0; i < techs.TechCount; ++i) {
+        const TechRecord& t = techs.Techs[i];
+        for (const QString& enemy : Names(t.EnemyType))
+            QVERIFY2(targets.contains(enemy.toLower()), qPrintable(t.Name + ": " + enemy));
+    }
+}
+
+void TestShippedData::dataCoversEveryKindOfUnit() {
+    int flying = 0, rangedShips = 0, meleeShips = 0, minRange = 0;
+    QSet<QString> types;
+    forEachUnit([&](const UnitRecord& u) {
+        types.insert(u.UnitType);
+        flying += u.Flying;
+        if (u.AtSea == 1 && u.UnitType == QStringLiteral("Ship"))
+            ++(u.Range > 0 ? rangedShips : meleeShips);
+        if (u.MinRange > 0)
+            ++minRange;
+    });
+    const QSet<QString> expected{"Infantry", "Archer",   "Cavalry", "Siege", "Bulwark",
+                                 "Hero",     "Creature", "Flyer",   "Ship"};
+    QCOMPARE(types, expected);
+    QVERIFY(flying > 0);
+    QVERIFY(rangedShips > 0);
+    QVERIFY(meleeShips > 0);
+    QVERIFY(minRange > 0);
+}
+
+QTEST_MAIN(TestShippedData)
+#include "tst_shipped_data.moc"
