@@ -13,3 +13,11 @@ QString GetLocaleText(int item);
 
 // True for the one-NUL failure result of GetLocaleText.
 bool IsLocaleFailure(const QString& text);
+
+class QDate;
+class QTime;
+
+// A date in the user's short date format and a time in the user's time format,
+// as the battle report heads itself.
+QString UserShortDateText(const QDate& date);
+QString UserTimeText(const QTime& time);

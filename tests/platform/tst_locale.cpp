@@ -2,7 +2,9 @@
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 
+#include <QDate>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTest>
 
 // Runs under the user's real locale: once as started (C locale in CI) and once
@@ -29,6 +31,15 @@ private slots:
         QCOMPARE(text.at(0), QChar(u'\0'));
         QVERIFY(IsLocaleFailure(text));
         QVERIFY(!IsLocaleFailure(QString()));
+    }
+
+    // The report's date and time lines follow the user's formats.
+    void reportDateAndTime()
+    {
+        const bool german = expected() == QLatin1String(",");
+        QCOMPARE(UserShortDateText(QDate(2005, 2, 1)),
+                 german ? QStringLiteral("01.02.2005") : QStringLiteral("02/01/05"));
+        QCOMPARE(UserTimeText(QTime(18, 30, 5)), QStringLiteral("18:30:05"));
     }
 
     // A data file written with "." reads the same whatever the user's locale.
