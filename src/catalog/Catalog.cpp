@@ -15,27 +15,35 @@ constexpr int UnitFieldCount = 26;
 // Field kinds of a unit line, in field order.
 enum class Kind { Text, Integer, Decimal, Flag };
 
-bool readInteger(const QString* field, qint16* out)
+// Whole-number fields take "." as their decimal point too, so that a fraction
+// reads (rounded half to even) the same in every locale.
+IntRead readWhole(const QString& field, const QString& separator, qint64 min, qint64 max,
+                  qint64* value)
+{
+    return ReadDataInt(QString(field).replace(QLatin1Char('.'), separator), min, max, value);
+}
+
+bool readInteger(const QString* field, const QString& separator, qint16* out)
 {
     if (!field) {
         *out = 0; // left off at the end of the line
         return true;
     }
     qint64 v = 0;
-    if (ReadDataInt(*field, -32768, 32767, &v) != IntRead::Ok)
+    if (readWhole(*field, separator, -32768, 32767, &v) != IntRead::Ok)
         return false;
     *out = static_cast<qint16>(v);
     return true;
 }
 
-bool readFlag(const QString* field, quint8* out)
+bool readFlag(const QString* field, const QString& separator, quint8* out)
 {
     if (!field) {
         *out = 0;
         return true;
     }
     qint64 v = 0;
-    if (ReadDataInt(*field, 0, 255, &v) != IntRead::Ok)
+    if (readWhole(*field, separator, 0, 255, &v) != IntRead::Ok)
         return false;
     *out = static_cast<quint8>(v);
     return true;
@@ -62,32 +70,32 @@ int convertUnitLine(const QStringList& parts, const QString& separator, UnitReco
     qint16* const integers[] = {&r.Age, &r.CostFood, &r.CostWood, &r.CostGold, &r.CostFavor,
                                 &r.CostPop};
     for (int i = 0; i < 6; ++i)
-        if (!readInteger(f(1 + i), integers[i]))
+        if (!readInteger(f(1 + i), separator, integers[i]))
             return 1 + i;
     float* const damages[] = {&r.HackDmg, &r.PierceDmg, &r.CrushDmg};
     for (int i = 0; i < 3; ++i)
         if (!readDecimal(f(7 + i), separator, damages[i]))
             return 7 + i;
-    if (!readInteger(f(10), &r.MinRange))
+    if (!readInteger(f(10), separator, &r.MinRange))
         return 10;
-    if (!readInteger(f(11), &r.Range))
+    if (!readInteger(f(11), separator, &r.Range))
         return 11;
     float* const stats[] = {&r.HP, &r.HackArm, &r.PierceArm, &r.CrushArm, &r.Speed};
     for (int i = 0; i < 5; ++i)
         if (!readDecimal(f(12 + i), separator, stats[i]))
             return 12 + i;
-    if (!readInteger(f(17), &r.LOS))
+    if (!readInteger(f(17), separator, &r.LOS))
         return 17;
-    if (!readInteger(f(18), &r.TrainingTime))
+    if (!readInteger(f(18), separator, &r.TrainingTime))
         return 18;
     readText(f(19), &r.Building);
     readText(f(20), &r.UnitType);
     readText(f(21), &r.Bonus);
     readText(f(22), &r.ImageFile);
     readText(f(23), &r.TechList);
-    if (!readFlag(f(24), &r.Flying))
+    if (!readFlag(f(24), separator, &r.Flying))
         return 24;
-    if (!readFlag(f(25), &r.AtSea))
+    if (!readFlag(f(25), separator, &r.AtSea))
         return 25;
     return -1;
 }

@@ -53,7 +53,7 @@ private slots:
         civs.close();
         QFile units(dir.filePath(QStringLiteral("ardani.txt")));
         QVERIFY(units.open(QIODevice::WriteOnly));
-        units.write("Pikeman;1;60;0;25;0;1;6.5;0;0.25;0;0;120;35;20;95;4.1;14;10\r\n");
+        units.write("Pikeman;1;60;0;25;0;1;6.5;0;0.25;0;0;120;35;20;95;4.1;14.5;10\r\n");
         units.close();
         Catalog catalog;
         const LoadOutcome outcome =
@@ -64,6 +64,7 @@ private slots:
         QCOMPARE(r.HackDmg, 6.5f);
         QCOMPARE(r.CrushDmg, 0.25f);
         QCOMPARE(r.Speed, 4.1f);
+        QCOMPARE(r.LOS, qint16(14)); // a fraction in a whole-number field, half to even
         QCOMPARE(FloatText(r.Speed), QStringLiteral("4") + expected() + QStringLiteral("1"));
     }
 };
