@@ -1,0 +1,461 @@
+#include "FrmMain.h"
+
+#include "Artwork.h"
+#include "FrmUpgrades.h"
+#include "ImageButton.h"
+#include "SideCommands.h"
+#include "battle/Battle.h"
+#include "battle/Quantity.h"
+#include "platform/AppInfo.h"
+#include "platform/NumberText.h"
+#include "upgrades/PanelText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+const QColor Brown(128, 64, 0);
+
+void RegisterFontSubstitutes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
+}
+
+QFont SansFont(qreal points, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont FixedFont(qreal points) {
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(points);
+    return font;
+}
+
+template <typename W> W* Place(W* widget, const QString& name, const QRect& geometry) {
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// Labels wrap inside their box and let the brown (or a picture) show through.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
+                  const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+    auto* label = Place(new QLabel(parent), name, geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(align);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
+ImageButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,
+                        const QString& label) {
+    return Place(new ImageButton(label, parent), name, geometry);
+}
+
+QComboBox* MakeCombo(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* combo = Place(new QComboBox(parent), name, geometry);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFont(SansFont(8.25, true));
+    combo->setEditText(QStringLiteral("Combo1"));
+    return combo;
+}
+
+QLineEdit* MakeQuantityBox(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* box = Place(new QLineEdit(QStringLiteral("10"), parent), name, geometry);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setFont(SansFont(12, true));
+    box->setTextMargins(0, 0, 0, 0);
+    return box;
+}
+
+} // namespace
+
+WindowPaths WindowPaths::Under(const QString& programFolder) {
+    return WindowPaths{programFolder, programFolder + QStringLiteral("/data"),
+                       programFolder + ReportTail, programFolder + HelpTail};
+}
+
+WindowPaths WindowPaths::Default() {
+    return Under(ProgramFolder());
+}
+
+FrmMain::FrmMain(const WindowPaths& paths, const Seams& seams, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_paths(paths), m_seams(seams) {
+    RegisterFontSubstitutes();
+    buildWindow();
+}
+
+FrmMain::~FrmMain() = default;
+
+FrmUpgrades* FrmMain::upgradesDialog() const
+{
+    return m_upgrades;
+}
+
+void FrmMain::buildWindow() {
+    setObjectName(QStringLiteral("frmMain"));
+    setFixedSize(737, 563);
+    setWindowIcon(AppIcon());
+    setWindowTitle(QStringLiteral("frmMain"));
+    setFont(SansFont(8.25));
+    QPalette pal = palette();
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        pal.setColor(role, Brown);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), {8, 8, 721, 33},
+                           QStringLiteral("unit1 against unit2"), SansFont(18, true),
+                           Qt::AlignHCenter | Qt::AlignTop);
+    buildPanel(1);
+    buildPanel(2);
+
+    const QFont labelFont = SansFont(9.75, true);
+    const QFont bigFont = SansFont(24, true);
+    MakeLabel(this, QStringLiteral("Label4"), {128, 448, 73, 17}, QStringLiteral("Quantity :"),
+              labelFont);
+    m_side1.txtQty = MakeQuantityBox(this, QStringLiteral("txtQty1"), {200, 440, 41, 25});
+    auto* cmdSimulate = MakeButton(this, QStringLiteral("cmdSimulate"), {288, 440, 160, 28},
+                                   QStringLiteral("Simulate"));
+    MakeLabel(this, QStringLiteral("Label5"), {496, 448, 73, 17}, QStringLiteral("Quantity :"),
+              labelFont);
+    m_side2.txtQty = MakeQuantityBox(this, QStringLiteral("txtQty2"), {568, 440, 41, 25});
+    m_chkSimRange =
+        Place(new QCheckBox(QStringLiteral("Simulate the &Range between the units (if any)"), this),
+              QStringLiteral("chkSimRange"), QRect(248, 472, 241, 17));
+    MakeLabel(this, QStringLiteral("Label6"), {48, 488, 169, 33}, QStringLiteral("Survivors :"),
+              bigFont);
+    m_side1.lblSurvivors = MakeLabel(this, QStringLiteral("lblSurvivors1"), {224, 488, 81, 33},
+                                     QStringLiteral("0"), bigFont, Qt::AlignRight | Qt::AlignTop);
+    MakeLabel(this, QStringLiteral("Label8"), {424, 488, 169, 33}, QStringLiteral("Survivors :"),
+              bigFont);
+    m_side2.lblSurvivors = MakeLabel(this, QStringLiteral("lblSurvivors2"), {584, 488, 97, 33},
+                                     QStringLiteral("0"), bigFont, Qt::AlignRight | Qt::AlignTop);
+    auto* cmdHelp =
+        MakeButton(this, QStringLiteral("cmdHelp"), {8, 528, 77, 28}, QStringLiteral("Help"));
+    auto* cmdAbout =
+        MakeButton(this, QStringLiteral("cmdAbout"), {96, 528, 80, 28}, QStringLiteral("About"));
+    auto* cmdOnline = MakeButton(this, QStringLiteral("cmdOnline"), {184, 528, 103, 28},
+                                 AppTitle + QStringLiteral(" Online"));
+    m_cmdView = MakeButton(this, QStringLiteral("cmdView"), {384, 528, 160, 27},
+                           QStringLiteral("View Battle Details"));
+    auto* cmdExit =
+        MakeButton(this, QStringLiteral("cmdExit"), {565, 528, 160, 28}, QStringLiteral("Exit"));
+    m_cmdView->hide();
+
+    // Only the lists, the quantity boxes and the check box take the focus.
+    QWidget* const order[] = {m_side1.cboCiv, m_side1.cboUnit, m_side2.cboCiv, m_side2.cboUnit,
+                              m_side2.txtQty, m_side1.txtQty,  m_chkSimRange};
+    for (QWidget* w : order)
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    m_side1.cboCiv->setFocus();
+
+    for (int n = 1; n <= 2; ++n) {
+        Side& s = side(n);
+        connect(s.cboCiv, &QComboBox::activated, this, [this, n](int i) { civPicked(n, i); });
+        connect(s.cboUnit, &QComboBox::activated, this, [this, n](int i) { unitPicked(n, i); });
+        connect(s.txtQty, &QLineEdit::textChanged, this, [this, n] { quantityChanged(n); });
+        connect(s.cmdTech, &ImageButton::clicked, this, [this, n] { techClicked(n); });
+        s.txtQty->installEventFilter(this);
+    }
+    connect(m_chkSimRange, &QCheckBox::toggled, this, [this](bool on) { m_state.SimRange = on; });
+    connect(cmdSimulate, &ImageButton::clicked, this, &FrmMain::simulate);
+    connect(cmdHelp, &ImageButton::clicked, this,
+            [this] { OpenURL(m_paths.helpPath, m_seams, this); });
+    connect(cmdAbout, &ImageButton::clicked, this,
+            [this] { m_seams.notifier->showMessage(AboutText()); });
+    connect(cmdOnline, &ImageButton::clicked, this,
+            [this] { OpenURL(HomePageAddress, m_seams, this); });
+    connect(m_cmdView, &ImageButton::clicked, this,
+            [this] { OpenInTextEditor(m_paths.reportPath, m_seams, this); });
+    connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
+}
+
+void FrmMain::buildPanel(int n) {
+    Side& s = side(n);
+    const QString sfx = n == 1 ? QString() : QStringLiteral("2");
+    // The static labels carry the designer's numbers, which differ per side.
+    const char* const statics[2][4] = {{"Label1", "Label2", "Label3", "Label7"},
+                                       {"Label26", "Label25", "Label17", "Label10"}};
+    const auto name = [&](const char* base) { return QLatin1String(base) + sfx; };
+    const auto num = [n](const char* base) { return QLatin1String(base) + QString::number(n); };
+    const auto* fixed = statics[n - 1];
+
+    s.frame = Place(new QFrame(this), num("Frame"), QRect(n == 1 ? 8 : 368, 40, 361, 393));
+    s.frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    QWidget* f = s.frame;
+    const QFont bold = SansFont(8.25, true);
+    const QFont heading = SansFont(9.75, true);
+    const QFont small = FixedFont(6.75);
+    const QFont stat = FixedFont(8.25);
+    MakeLabel(f, QLatin1String(fixed[0]), {8, 24, 97, 17}, QStringLiteral("Civilization"), bold);
+    MakeLabel(f, QLatin1String(fixed[1]), {128, 24, 41, 17}, QStringLiteral("Unit"), bold);
+    s.cboCiv = MakeCombo(f, num("cboCiv"), {8, 40, 105, 21});
+    s.cboUnit = MakeCombo(f, num("cboUnit"), {128, 40, 137, 21});
+    s.picImage = Place(new QLabel(f), num("picImage"), QRect(8, 72, 129, 129));
+    s.picImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    s.picImage->setScaledContents(false);
+    s.picImage->setAutoFillBackground(true);
+    s.lblName = MakeLabel(f, name("lblName"), {144, 72, 209, 49}, QStringLiteral("unit name"),
+                          SansFont(12, true));
+    s.lblBonus =
+        MakeLabel(f, name("lblBonus"), {144, 120, 209, 33}, QStringLiteral("lbl bonus"), font());
+    s.lblBuilding = MakeLabel(f, name("lblBuilding"), {144, 152, 209, 17},
+                              QStringLiteral("Created at ..."), font());
+    s.lblAge = MakeLabel(f, name("lblAge"), {144, 168, 209, 17}, QStringLiteral("Age"), font());
+    MakeLabel(f, QLatin1String(fixed[2]), {144, 192, 73, 17}, QStringLiteral("Damage :"), heading);
+    MakeLabel(f, QLatin1String(fixed[3]), {248, 192, 73, 17}, QStringLiteral("Armor :"), heading);
+    s.lblHackDamage = MakeLabel(f, name("lblHackDamage"), {144, 216, 105, 17},
+                                QStringLiteral("hackdamage"), small);
+    s.lblPierceDamage = MakeLabel(f, name("lblPierceDamage"), {144, 232, 105, 17},
+                                  QStringLiteral("piercedamage"), small);
+    s.lblCrushDamage = MakeLabel(f, name("lblCrushDamage"), {144, 248, 105, 17},
+                                 QStringLiteral("crushdamage"), small);
+    s.lblHackArmor = MakeLabel(f, name("lblHackArmor"), {248, 216, 113, 17},
+                               QStringLiteral("hackdamage"), small);
+    s.lblPierceArmor = MakeLabel(f, name("lblPierceArmor"), {248, 232, 113, 17},
+                                 QStringLiteral("piercedamage"), small);
+    s.lblCrushArmor = MakeLabel(f, name("lblCrushArmor"), {248, 248, 113, 17},
+                                QStringLiteral("crushdamage"), small);
+    s.lblHitPoints =
+        MakeLabel(f, name("lblHitPoints"), {144, 280, 201, 17}, QStringLiteral("hitpoints"), stat);
+    s.lblSpeed = MakeLabel(f, name("lblSpeed"), {144, 296, 201, 17}, QStringLiteral("speed"), stat);
+    s.lblLOS = MakeLabel(f, name("lblLOS"), {144, 312, 201, 17}, QStringLiteral("los"), stat);
+    s.lblTrainTime =
+        MakeLabel(f, name("lblTrainTime"), {144, 328, 201, 17}, QStringLiteral("train time"), stat);
+    s.lblRange = MakeLabel(f, name("lblRange"), {144, 344, 193, 17}, QStringLiteral("range"), stat);
+    auto* strip = Place(new QLabel(f), num("Image"), QRect(8, 208, 124, 177));
+    strip->setPixmap(ResourceStrip());
+    strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int costTops[] = {218, 254, 290, 325, 359};
+    const char* const costNames[] = {"lblFood", "lblWood", "lblGold", "lblPop", "lblFavor"};
+    QLabel** const costs[] = {&s.lblFood, &s.lblWood, &s.lblGold, &s.lblPop, &s.lblFavor};
+    for (int i = 0; i < 5; ++i)
+        *costs[i] =
+            MakeLabel(f, name(costNames[i]), {56, costTops[i], 73, 17}, QStringLiteral("0"), bold);
+    s.cmdTech = MakeButton(f, num("cmdTech"), {144, 358, 160, 28}, QStringLiteral("Upgrades"));
+}
+
+bool FrmMain::Load() {
+    m_chkSimRange->setChecked(true);
+    const LoadOutcome outcome = StartUp(m_state, m_paths.dataDir);
+    if (outcome.kind == LoadOutcome::MissingFile) {
+        m_seams.notifier->showMessage(outcome.message);
+        m_ended = true;
+        return false;
+    }
+    m_state.SimRange = m_chkSimRange->isChecked();
+    for (int n = 1; n <= 2; ++n) {
+        Side& s = side(n);
+        SideState& st = m_state.Side(n);
+        s.cboCiv->clear();
+        s.cboCiv->addItems(m_state.catalog.CivEntries);
+        s.cboCiv->setCurrentIndex(st.CivIndex);
+        const QStringList units = FillUnitList(m_state.catalog, n, st.CivIndex);
+        s.cboUnit->clear();
+        s.cboUnit->addItems(units);
+        s.cboUnit->setCurrentIndex(units.isEmpty() ? -1 : st.UnitIndex);
+        // StartUp has run the refresh of the first unit; an empty list has none.
+        sideRefreshed(n, !units.isEmpty());
+    }
+    m_cmdView->hide();
+    setWindowTitle(AppTitle + QStringLiteral("  - Version ") + QString::number(AppMajor) +
+                   QLatin1Char('.') + QString::number(AppMinor));
+    return true;
+}
+
+void FrmMain::civPicked(int n, int index) {
+    const QStringList units = SelectCiv(m_state, n, index);
+    QComboBox* list = side(n).cboUnit;
+    list->clear();
+    list->addItems(units);
+    list->setCurrentIndex(-1);
+}
+
+void FrmMain::unitPicked(int n, int index) {
+    sideRefreshed(n, SelectUnit(m_state, n, index));
+}
+
+void FrmMain::sideRefreshed(int n, bool filled) {
+    m_cmdView->hide();
+    if (filled)
+        ShowUnitPanel(n);
+}
+
+void FrmMain::ShowUnitPanel(int n) {
+    Side& s = side(n);
+    const PanelTexts t =
+        MakePanelTexts(m_state.Side(n).Unit, s.txtQty->text(), m_paths.programFolder);
+    s.lblName->setText(t.name);
+    // A picture that exists but does not decode ends the refresh here.
+    if (!showPicture(s.picImage, t.imagePath))
+        return;
+    const std::pair<QLabel*, const QString*> rest[] = {
+        {s.lblFood, &t.food},
+        {s.lblWood, &t.wood},
+        {s.lblGold, &t.gold},
+        {s.lblPop, &t.pop},
+        {s.lblFavor, &t.favor},
+        {s.lblBonus, &t.bonus},
+        {s.lblBuilding, &t.building},
+        {s.lblHackDamage, &t.hackDamage},
+        {s.lblPierceDamage, &t.pierceDamage},
+        {s.lblCrushDamage, &t.crushDamage},
+        {s.lblHackArmor, &t.hackArmor},
+        {s.lblPierceArmor, &t.pierceArmor},
+        {s.lblCrushArmor, &t.crushArmor},
+        {s.lblSpeed, &t.speed},
+        {s.lblLOS, &t.los},
+        {s.lblTrainTime, &t.trainTime},
+        {s.lblRange, &t.range},
+        {s.lblHitPoints, &t.hitPoints},
+        {s.lblAge, &t.age},
+    };
+    for (const auto& [label, text] : rest)
+        label->setText(*text);
+    UpdateTitle();
+}
+
+bool FrmMain::showPicture(QLabel* box, const QString& path) {
+    // With na.jpg gone as well there is nothing to show; the panel goes on.
+    if (!QFileInfo::exists(path)) {
+        box->clear();
+        return true;
+    }
+    QPixmap picture;
+    if (!picture.load(path))
+        return false;
+    box->setPixmap(picture);
+    return true;
+}
+
+void FrmMain::writeCosts(int n) {
+    Side& s = side(n);
+    const UnitRecord& unit = m_state.Side(n).Unit;
+    double quantity = 0;
+    ReadQuantity(s.txtQty->text(), &quantity);
+    s.lblFood->setText(CostText(unit.CostFood, quantity));
+    s.lblWood->setText(CostText(unit.CostWood, quantity));
+    s.lblGold->setText(CostText(unit.CostGold, quantity));
+    s.lblPop->setText(CostText(unit.CostPop, quantity));
+    s.lblFavor->setText(CostText(unit.CostFavor, quantity));
+}
+
+void FrmMain::quantityChanged(int n) {
+    QLineEdit* box = side(n).txtQty;
+    const QString corrected = CorrectQuantityText(box->text());
+    // Setting the text runs this handler again at once; it keeps no state, so
+    // the outer run just repeats the same writes from the final text.
+    if (corrected != box->text())
+        box->setText(corrected);
+    m_state.Side(n).QtyText = box->text();
+    writeCosts(n);
+    UpdateTitle();
+}
+
+void FrmMain::UpdateTitle() {
+    m_lblTitle->setText(TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
+                                  m_side2.txtQty->text(), m_state.p2.Unit.Name));
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+    for (int n = 1; n <= 2; ++n) {
+        QLineEdit* box = side(n).txtQty;
+        if (watched != box)
+            continue;
+        if (event->type() == QEvent::FocusIn) {
+            // Deferred: the click that gave the focus would clear the selection.
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down)
+                box->setText(StepQuantityText(box->text(), key == Qt::Key_Up ? QuantityKey::Up
+                                                                             : QuantityKey::Down));
+            UpdateTitle();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::simulate() {
+    m_state.SimRange = m_chkSimRange->isChecked();
+    m_state.p1.QtyText = m_side1.txtQty->text();
+    m_state.p2.QtyText = m_side2.txtQty->text();
+    const BattleOutcome outcome =
+        SimulateBattle(m_state, m_paths.reportPath, QDateTime::currentDateTime());
+    if (!outcome.ok) {
+        // A failed run keeps the last result; the user learns why.
+        if (!outcome.message.isEmpty())
+            m_seams.notifier->showMessage(outcome.message);
+        return;
+    }
+    m_side1.lblSurvivors->setText(IntText(outcome.result.survivors1));
+    m_side2.lblSurvivors->setText(IntText(outcome.result.survivors2));
+    m_cmdView->show();
+}
+
+void FrmMain::techClicked(int n) {
+    BeginTechSelection(m_state, n);
+    side(n == 1 ? 2 : 1).cmdTech->setEnabled(false);
+    if (m_upgrades && m_upgrades->isVisible()) {
+        // A second click only brings the open dialog to the front.
+        m_upgrades->raise();
+        m_upgrades->activateWindow();
+        return;
+    }
+    auto* dialog = new FrmUpgrades(m_state, m_seams, this);
+    m_upgrades = dialog;
+    connect(dialog, &FrmUpgrades::applied, this,
+            [this](int sideNumber, bool filled) { sideRefreshed(sideNumber, filled); });
+    connect(dialog, &FrmUpgrades::closed, this, &FrmMain::upgradesClosed);
+    const TechLoadOutcome opened = dialog->Open(m_paths.dataDir, frameGeometry());
+    if (opened.kind != TechLoadOutcome::Loaded) {
+        m_upgrades = nullptr;
+        delete dialog;
+        m_seams.notifier->showMessage(opened.message);
+        endProgram();
+    }
+}
+
+void FrmMain::upgradesClosed() {
+    m_side1.cmdTech->setEnabled(true);
+    m_side2.cmdTech->setEnabled(true);
+}
+
+void FrmMain::endProgram() {
+    m_ended = true;
+    close();
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    // The dialog goes with the main window, without asking.
+    if (m_upgrades && m_upgrades->isVisible())
+        m_upgrades->close();
+    event->accept();
+}

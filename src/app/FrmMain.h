@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Seams.h"
+#include "upgrades/AppState.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class ImageButton;
+class FrmUpgrades;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+// Where the window finds its files. The program uses the folder that holds it;
+// tests point it at a fixture folder.
+struct WindowPaths {
+    QString programFolder; // base of the unit pictures (programFolder/data/images)
+    QString dataDir;       // civs.txt, unit files, techs.txt
+    QString reportPath;    // battledetail.txt
+    QString helpPath;      // help.html
+
+    static WindowPaths Under(const QString& programFolder);
+    static WindowPaths Default();
+};
+
+// The main window: turns user events into calls on the one AppState and
+// writes the results into its controls.
+class FrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmMain(const WindowPaths& paths = WindowPaths::Default(),
+                     const Seams& seams = DesktopSeams(), QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // The load step, before the window is first shown. False when a data file
+    // is missing: its message has been shown and the program must end.
+    bool Load();
+
+    AppState& state() { return m_state; }
+    FrmUpgrades* upgradesDialog() const;
+    // True once a fatal failure has closed the window for good.
+    bool ended() const { return m_ended; }
+
+    void UpdateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls of one side; side 1's names without a suffix where the
+    // original layout has none.
+    struct Side {
+        QFrame* frame = nullptr;
+        QComboBox* cboCiv = nullptr;
+        QComboBox* cboUnit = nullptr;
+        QLabel* picImage = nullptr;
+        QLabel *lblName = nullptr, *lblBonus = nullptr, *lblBuilding = nullptr, *lblAge = nullptr;
+        QLabel *lblHackDamage = nullptr, *lblPierceDamage = nullptr, *lblCrushDamage = nullptr;
+        QLabel *lblHackArmor = nullptr, *lblPierceArmor = nullptr, *lblCrushArmor = nullptr;
+        QLabel *lblHitPoints = nullptr, *lblSpeed = nullptr, *lblLOS = nullptr;
+        QLabel *lblTrainTime = nullptr, *lblRange = nullptr;
+        QLabel *lblFood = nullptr, *lblWood = nullptr, *lblGold = nullptr, *lblPop = nullptr,
+               *lblFavor = nullptr;
+        ImageButton* cmdTech = nullptr;
+        QLineEdit* txtQty = nullptr;
+        QLabel* lblSurvivors = nullptr;
+    };
+
+    void buildWindow();
+    void buildPanel(int side);
+    Side& side(int n) { return n == 1 ? m_side1 : m_side2; }
+
+    void civPicked(int side, int index);
+    void unitPicked(int side, int index);
+    void sideRefreshed(int side, bool filled);
+    void ShowUnitPanel(int side);
+    bool showPicture(QLabel* box, const QString& path);
+    void writeCosts(int side);
+    void quantityChanged(int side);
+
+    void simulate();
+    void techClicked(int side);
+    void upgradesClosed();
+    void endProgram();
+
+    WindowPaths m_paths;
+    Seams m_seams;
+    AppState m_state;
+    Side m_side1;
+    Side m_side2;
+    QLabel* m_lblTitle = nullptr;
+    QCheckBox* m_chkSimRange = nullptr;
+    ImageButton* m_cmdView = nullptr;
+    QPointer<FrmUpgrades> m_upgrades;
+    bool m_ended = false;
+};

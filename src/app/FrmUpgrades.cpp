@@ -1,0 +1,140 @@
+#include "FrmUpgrades.h"
+
+#include "WindowOrder.h"
+#include "platform/LocaleText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int DialogWidthTwips = 6810;
+
+int Px(int twips) {
+    return twips / TwipsPerPixel;
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+QFont SansFont(qreal points, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+FrmUpgrades::FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_seams(seams) {
+    setObjectName(QStringLiteral("frmUpgrades"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(SansFont(8.25, false));
+    // A window does not take its parent's palette: brown and white again.
+    QPalette pal = palette();
+    for (auto role : {QPalette::Window, QPalette::Button})
+        pal.setColor(role, QColor(128, 64, 0));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_lblNoUpgrade = new QLabel(QStringLiteral("No millitary upgrades available"), this);
+    m_lblNoUpgrade->setObjectName(QStringLiteral("lblNoUpgrade"));
+    m_lblNoUpgrade->setGeometry(TwipsRect(0, 1320, 6735, 375));
+    m_lblNoUpgrade->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblNoUpgrade->setFont(SansFont(12, true));
+    m_lblNoUpgrade->hide();
+
+    m_cmdSet = new QPushButton(QStringLiteral("&SET"), this);
+    m_cmdSet->setObjectName(QStringLiteral("cmdSet"));
+    m_cmdSet->setGeometry(TwipsRect(6000, 120, 735, 375));
+    m_cmdSelectAll = new QPushButton(QStringLiteral("&ALL"), this);
+    m_cmdSelectAll->setObjectName(QStringLiteral("cmdSelectAll"));
+    m_cmdSelectAll->setGeometry(TwipsRect(6000, 600, 735, 375));
+    connect(m_cmdSet, &QPushButton::clicked, this, &FrmUpgrades::set);
+    connect(m_cmdSelectAll, &QPushButton::clicked, this, &FrmUpgrades::selectAll);
+}
+
+QPoint FrmUpgrades::Placement(int side, const QRect& mainFrame) {
+    int leftTwips = mainFrame.x() * TwipsPerPixel + 300;
+    if (side == 2)
+        leftTwips += (mainFrame.width() * TwipsPerPixel) / 2;
+    const int topTwips = mainFrame.y() * TwipsPerPixel + 300;
+    return QPoint(Px(leftTwips), Px(topTwips));
+}
+
+TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame) {
+    move(Placement(m_state.CurrentUpgradedPlayer, mainFrame));
+    SetTopmost(this);
+    const TechLoadOutcome loaded =
+        OpenTechDialog(m_state, m_dialog, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
+    if (loaded.kind != TechLoadOutcome::Loaded)
+        return loaded;
+    setWindowTitle(m_dialog.windowCaption);
+
+    if (m_dialog.noTech) {
+        m_cmdSet->setEnabled(false);
+        m_cmdSet->hide();
+        m_cmdSelectAll->setEnabled(false);
+        m_cmdSelectAll->hide();
+        m_lblNoUpgrade->show();
+    } else {
+        for (int i = 0; i < m_dialog.ShownTechCount; ++i) {
+            auto* box = new QCheckBox(m_dialog.captions.at(i), this);
+            box->setObjectName(QStringLiteral("chkTech%1").arg(i));
+            box->setGeometry(TwipsRect(240, TechBoxTop(i), 6615, 255));
+            box->setProperty("techName", m_dialog.ShownTechs[static_cast<size_t>(i)].Name);
+            box->setChecked(m_dialog.ticked[static_cast<size_t>(i)]);
+            connect(box, &QCheckBox::toggled, this,
+                    [this, i](bool on) { m_dialog.ticked[static_cast<size_t>(i)] = on; });
+            m_boxes.append(box);
+        }
+        // The boxes are as wide as the window; the buttons stay clickable on top.
+        m_cmdSet->raise();
+        m_cmdSelectAll->raise();
+    }
+    setFixedSize(Px(DialogWidthTwips), Px(TechDialogHeight(m_dialog.ShownTechCount)));
+    show();
+    raise();
+    activateWindow();
+    if (m_dialog.noTech)
+        m_seams.notifier->beep();
+    return loaded;
+}
+
+void FrmUpgrades::selectAll() {
+    SelectAllTechs(m_dialog);
+    for (int i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setChecked(m_dialog.ticked[static_cast<size_t>(i)]);
+}
+
+void FrmUpgrades::set() {
+    // Out of the top band first, so that the notes can come in front.
+    SetNotTopmost(this);
+    const bool filled = ApplyTechSelection(
+        m_state, m_dialog, [this](const QString& note) { m_seams.notifier->showMessage(note); });
+    emit applied(m_dialog.side, filled);
+    close();
+}
+
+void FrmUpgrades::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmUpgrades::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Seams.h"
+#include "upgrades/TechSelection.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The tech dialog of one side: a modeless tool window over the main window,
+// on top of it until SET. It lists the techs the side's unit can receive;
+// SET applies the ticked ones, Escape and the close box apply nothing.
+class FrmUpgrades : public QWidget {
+    Q_OBJECT
+public:
+    FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindow);
+
+    // The opening: placed from the main window's frame, made topmost, the
+    // catalog read and the list built, then shown. A failed catalog read is
+    // returned without showing anything; the caller ends the program.
+    TechLoadOutcome Open(const QString& dataDir, const QRect& mainFrame);
+
+    const TechDialogState& dialogState() const { return m_dialog; }
+    QList<QCheckBox*> techBoxes() const { return m_boxes; }
+
+    // Placement in pixels for a main window frame; twips are 15 to the pixel.
+    static QPoint Placement(int side, const QRect& mainFrame);
+
+signals:
+    // After SET has run the side's refresh; filled: the panel is to be filled.
+    void applied(int side, bool filled);
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void selectAll();
+    void set();
+
+    AppState& m_state;
+    Seams m_seams;
+    TechDialogState m_dialog;
+    QList<QCheckBox*> m_boxes;
+    QPushButton* m_cmdSet = nullptr;
+    QPushButton* m_cmdSelectAll = nullptr;
+    QLabel* m_lblNoUpgrade = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "ImageButton.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor Gold(222, 184, 64);
+const QColor DarkGold(150, 110, 20);
+
+} // namespace
+
+QPixmap ButtonPicture(const QString& label, const QSize& size) {
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient blue(0, 0, 0, size.height());
+    blue.setColorAt(0.0, QColor(52, 86, 170));
+    blue.setColorAt(0.5, QColor(22, 48, 128));
+    blue.setColorAt(1.0, QColor(10, 26, 84));
+    p.setPen(QPen(DarkGold, 1));
+    p.setBrush(blue);
+    p.drawRoundedRect(outer, 3, 3);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Gold, 1));
+    p.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setBold(true);
+    font.setPixelSize(qMax(9, size.height() / 2));
+    // Long labels on short bars get smaller lettering instead of being cut.
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label) > size.width() - 10)
+        font.setPixelSize(font.pixelSize() - 1);
+    p.setFont(font);
+    p.setPen(QColor(40, 20, 0));
+    p.drawText(QRectF(picture.rect()).translated(1, 1), Qt::AlignCenter, label);
+    p.setPen(Gold);
+    p.drawText(QRectF(picture.rect()), Qt::AlignCenter, label);
+    return picture;
+}
+
+ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover, false);
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, ButtonPicture(m_label, size()));
+}
+
+void ImageButton::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
+    // A click is a press and a release on the picture, like any button.
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}

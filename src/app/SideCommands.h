@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Seams.h"
+#include "platform/AppInfo.h"
+
+#include <QString>
+
+class QWidget;
+
+// The About box settings and the home page.
+inline const QString AuthorLine = QStringLiteral("by Tomas Verrand (tverrand@example.org)");
+inline const QString HandleLine = QStringLiteral("KNet : Ironquill");
+inline const QString CreditSiteName = QStringLiteral("Kelvador Field Notes");
+inline const QString CreditSiteAddress = QStringLiteral("https://fieldnotes.example.org/");
+inline const QString HomePageAddress = QStringLiteral("https://kelvador.example.org/");
+
+inline const QString NoBrowserMessage =
+    QStringLiteral("Unable to open URL. Install browser first!");
+inline const QString NoEditorMessage =
+    QStringLiteral("Unable to open the battle report. Install a text editor first!");
+
+// The About box text, lines joined by CR LF; the revision has at least 3 digits.
+QString AboutText(qint16 major = AppMajor, qint16 minor = AppMinor, qint16 revision = AppRevision);
+
+// The message when a found program does not start.
+QString StartFailedMessage(const QString& program);
+
+// Opens an address or a file's full path in the default browser, the address
+// as one argument. No browser: a message. Afterwards mainWindow takes the focus back.
+void OpenURL(const QString& address, const Seams& seams, QWidget* mainWindow);
+
+// Opens a text file in the desktop's text editor, the path as one argument.
+void OpenInTextEditor(const QString& path, const Seams& seams, QWidget* mainWindow);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/FrmMain.h"
+#include "app/Seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+
+// Records what the window would show or start instead of doing it.
+class FakeSeams : public UserNotifier, public ProcessStarter {
+public:
+    void showMessage(const QString& text) override { messages.append(text); }
+    void beep() override { ++beeps; }
+    bool startDetached(const QString& program, const QStringList& args) override {
+        started.append({program, args});
+        return startSucceeds;
+    }
+    Seams seams() { return Seams{this, this}; }
+
+    QStringList messages;
+    int beeps = 0;
+    QList<QPair<QString, QStringList>> started;
+    bool startSucceeds = true;
+};
+
+// A program folder with blanks in its name, holding the app-basic data and
+// pictures made on the spot: pikeman.jpg 40 x 30, na.jpg 24 x 24 and a
+// broken.jpg that does not decode.
+class ProgramFolderFixture {
+public:
+    static constexpr QSize PikemanSize{40, 30};
+    static constexpr QSize FallbackSize{24, 24};
+
+    ProgramFolderFixture() {
+        folder = dir.path() + QStringLiteral("/Kelvador program folder");
+        const QString data = folder + QStringLiteral("/data");
+        QDir().mkpath(data + QStringLiteral("/images"));
+        const QDir source(QStringLiteral(KELVADOR_TEST_DATA "/app-basic"));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), data + QLatin1Char('/') + name);
+        savePicture(data + QStringLiteral("/images/pikeman.jpg"), PikemanSize, Qt::darkGreen);
+        savePicture(data + QStringLiteral("/images/na.jpg"), FallbackSize, Qt::gray);
+        QFile broken(data + QStringLiteral("/images/broken.jpg"));
+        if (broken.open(QIODevice::WriteOnly))
+            broken.write("this is not a picture");
+    }
+
+    WindowPaths paths() const { return WindowPaths::Under(folder); }
+    QString dataPath(const QString& name) const { return folder + QStringLiteral("/data/") + name; }
+
+    QTemporaryDir dir;
+    QString folder;
+
+private:
+    static void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(path, "JPG");
+    }
+};

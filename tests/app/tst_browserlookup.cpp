@@ -1,0 +1,125 @@
+#include "platform/BrowserLookup.h"
+#include "platform/RegistryCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBrowserLookup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void registryCommand_data();
+    void registryCommand();
+    void desktopExec_data();
+    void desktopExec();
+    void desktopFile_data();
+    void desktopFile();
+    void findDesktopFile();
+};
+
+void TestBrowserLookup::registryCommand_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("quoted path with arguments")
+        << R"("C:\Browser\browser.exe" -url "%1")" << true << R"("C:\Browser\browser.exe")";
+    QTest::newRow("only a quoted path")
+        << R"("C:\Browser\browser.exe")" << true << R"("C:\Browser\browser.exe")";
+    QTest::newRow("no quote at all") << R"(C:\Browser\browser.exe %1)" << false << QString();
+    QTest::newRow("quote later on")
+        << R"(C:\Browser\browser.exe -url "%1")" << true << R"(C:\Browser\browser.exe -url ")";
+    QTest::newRow("lone leading quote") << R"("C:\Browser\browser.exe)" << false << QString();
+    QTest::newRow("quote at second character") << R"(x"y)" << true << R"(x")";
+    QTest::newRow("empty") << QString() << false << QString();
+    QTest::newRow("two quotes") << R"("")" << true << R"("")";
+}
+
+void TestBrowserLookup::registryCommand() {
+    QFETCH(QString, value);
+    QFETCH(bool, found);
+    QFETCH(QString, command);
+    QString result = QStringLiteral("untouched");
+    QCOMPARE(RegistryBrowserCommand(value, &result), found);
+    QCOMPARE(result, found ? command : QStringLiteral("untouched"));
+}
+
+void TestBrowserLookup::desktopExec_data() {
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("plain") << "browser %u" << QStringList{"browser"};
+    QTest::newRow("leading arguments")
+        << "/usr/bin/browser --new-window %U" << QStringList{"/usr/bin/browser", "--new-window"};
+    QTest::newRow("quoted program with blanks")
+        << R"("/opt/My Browser/run" %f)" << QStringList{"/opt/My Browser/run"};
+    QTest::newRow("escaped quote in quotes")
+        << R"(tool "say \\"hi\\"" %F)" << QStringList{"tool", R"(say "hi")"};
+    QTest::newRow("escaped dollar and backslash")
+        << R"(tool "a\\$b" "c\\\\d")" << QStringList{"tool", "a$b", R"(c\d)"};
+    QTest::newRow("value escape for a blank")
+        << R"("my\stool" %u)" << QStringList{"my tool"};
+    QTest::newRow("percent sign") << "tool --ratio=50%% %u" << QStringList{"tool", "--ratio=50%"};
+    QTest::newRow("embedded field code") << "tool --url=%u" << QStringList{"tool", "--url="};
+    QTest::newRow("icon, caption and file codes") << "tool %i %c %k %U" << QStringList{"tool"};
+    QTest::newRow("empty quoted argument") << R"(tool "" %u)" << QStringList{"tool", ""};
+    QTest::newRow("extra blanks") << "  tool   -x  " << QStringList{"tool", "-x"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestBrowserLookup::desktopExec() {
+    QFETCH(QString, exec);
+    QFETCH(QStringList, command);
+    QCOMPARE(ParseDesktopExec(exec), command);
+}
+
+void TestBrowserLookup::desktopFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("entry group") << QByteArray("[Desktop Entry]\r\nName=B\r\nExec=b --new %u\r\n")
+                                 << QStringList{"b", "--new"};
+    QTest::newRow("actions ignored")
+        << QByteArray("[Desktop Action x]\nExec=wrong\n[Desktop Entry]\nExec=right %U\n")
+        << QStringList{"right"};
+    QTest::newRow("localised key is not Exec")
+        << QByteArray("[Desktop Entry]\nExecX=wrong\nExec = right\n") << QStringList{"right"};
+    QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nName=B\n") << QStringList{};
+}
+
+void TestBrowserLookup::desktopFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.desktop"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QCOMPARE(DesktopFileCommand(path), command);
+    QCOMPARE(DesktopFileCommand(dir.filePath(QStringLiteral("missing.desktop"))), QStringList());
+}
+
+void TestBrowserLookup::findDesktopFile() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QDir().mkpath(first.filePath(QStringLiteral("applications")));
+    QDir().mkpath(second.filePath(QStringLiteral("applications/vendor")));
+    auto touch = [](const QString& path) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    touch(first.filePath(QStringLiteral("applications/a.desktop")));
+    touch(second.filePath(QStringLiteral("applications/a.desktop")));
+    touch(second.filePath(QStringLiteral("applications/vendor/b.desktop")));
+    const QStringList dirs{first.path(), second.path()};
+    QCOMPARE(FindDesktopFile(QStringLiteral("a.desktop"), dirs),
+             first.filePath(QStringLiteral("applications/a.desktop")));
+    QCOMPARE(FindDesktopFile(QStringLiteral("vendor-b.desktop"), dirs),
+             second.filePath(QStringLiteral("applications/vendor/b.desktop")));
+    QCOMPARE(FindDesktopFile(QStringLiteral("c.desktop"), dirs), QString());
+    QCOMPARE(FindDesktopFile(QStringLiteral("../a.desktop"), dirs), QString());
+    QCOMPARE(FindDesktopFile(QString(), dirs), QString());
+}
+
+QTEST_GUILESS_MAIN(TestBrowserLookup)
+#include "tst_browserlookup.moc"

@@ -1,0 +1,541 @@
+#include "AppFixture.h"
+
+#include "app/ImageButton.h"
+#include "app/SideCommands.h"
+#include "battle/Battle.h"
+#include "catalog/Catalog.h"
+#include "platform/AppInfo.h"
+#include "platform/NumberText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cleanStart();
+    void geometry_data();
+    void geometry();
+    void tabOrder();
+    void missingDataFile();
+
+    void quantityText_data();
+    void quantityText();
+    void emptiedByTyping();
+    void arrowKeys_data();
+    void arrowKeys();
+    void selectAllOnFocus();
+    void side2QuantityLeavesSide1Costs();
+
+    void unitPanel();
+    void pictureFallback();
+    void undecodablePictureStopsThePanel();
+    void civChoiceEmptiesUnitList();
+
+    void simulate_data();
+    void simulate();
+
+    void aboutText_data();
+    void aboutText();
+    void aboutButton();
+    void commandLines();
+    void commandLinesFallBackToOpener();
+    void noBrowser();
+    void programThatDoesNotStart();
+
+    void exitAndCloseBox_data();
+    void exitAndCloseBox();
+
+private:
+    template <typename T> T* child(const char* name) {
+        T* w = window->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString text(const char* label) { return child<QLabel>(label)->text(); }
+    void pick(const char* comboName, int index) {
+        auto* combo = child<QComboBox>(comboName);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    void click(const char* button) {
+        QTest::mouseClick(child<ImageButton>(button), Qt::LeftButton);
+    }
+    // Fake xdg-mime answers and desktop entries under a temporary data folder.
+    void installDesktop(bool withMime, bool withOpener);
+
+    std::unique_ptr<ProgramFolderFixture> fixture;
+    FakeSeams fakes;
+    std::unique_ptr<FrmMain> window;
+    QByteArray savedPath;
+    std::unique_ptr<QTemporaryDir> desktop;
+};
+
+void TestFrmMain::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    savedPath = qgetenv("PATH");
+}
+
+void TestFrmMain::init() {
+    fixture = std::make_unique<ProgramFolderFixture>();
+    fakes = FakeSeams();
+    window = std::make_unique<FrmMain>(fixture->paths(), fakes.seams());
+    QVERIFY(window->Load());
+}
+
+void TestFrmMain::cleanup() {
+    window.reset();
+    qputenv("PATH", savedPath);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+    desktop.reset();
+}
+
+void TestFrmMain::cleanStart() {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kelvador  - Version 1.17"));
+    QCOMPARE(window->size(), QSize(737, 563));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(text("lblName"), QStringLiteral("Pikeman (Infantry)"));
+    QCOMPARE(text("lblName2"), QStringLiteral("Pikeman (Infantry)"));
+    QCOMPARE(text("lblFood"), QStringLiteral("60 (600)"));
+    QCOMPARE(text("lblWood2"), QStringLiteral("20 (200)"));
+    QCOMPARE(text("lblBonus"), QStringLiteral("3*Cavalry"));
+    QCOMPARE(text("lblBuilding2"), QStringLiteral("Created at Barracks"));
+    QCOMPARE(text("lblAge"), QStringLiteral("Available from Archaic Age"));
+    QCOMPARE(text("lblLOS2"), QStringLiteral("LOS        : 14 (14)"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 10 Pikeman"));
+    QCOMPARE(child<QLineEdit>("txtQty1")->text(), QStringLiteral("10"));
+    QCOMPARE(child<QLineEdit>("txtQty2")->text(), QStringLiteral("10"));
+    QCOMPARE(text("lblSurvivors1"), QStringLiteral("0"));
+    QCOMPARE(text("lblSurvivors2"), QStringLiteral("0"));
+    QVERIFY(child<QCheckBox>("chkSimRange")->isChecked());
+    QVERIFY(window->state().SimRange);
+    QVERIFY(child<ImageButton>("cmdView")->isHidden());
+    QCOMPARE(child<QComboBox>("cboCiv1")->currentText(), QStringLiteral("Ardani"));
+    QCOMPARE(child<QComboBox>("cboCiv2")->count(), 2);
+    QCOMPARE(child<QComboBox>("cboUnit2")->currentText(), QStringLiteral("Pikeman"));
+    QCOMPARE(child<QLabel>("picImage1")->pixmap().size(), ProgramFolderFixture::PikemanSize);
+    QCOMPARE(child<QComboBox>("cboUnit1")->insertPolicy(), QComboBox::NoInsert);
+    QVERIFY(child<QComboBox>("cboUnit1")->isEditable());
+    QCOMPARE(window->state().CurrentUpgradedPlayer, quint8(0));
+}
+
+void TestFrmMain::geometry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("lblTitle") << "lblTitle" << QRect(8, 8, 721, 33) << "frmMain";
+    QTest::newRow("Frame2") << "Frame2" << QRect(368, 40, 361, 393) << "frmMain";
+    QTest::newRow("txtQty1") << "txtQty1" << QRect(200, 440, 41, 25) << "frmMain";
+    QTest::newRow("cmdSimulate") << "cmdSimulate" << QRect(288, 440, 160, 28) << "frmMain";
+    QTest::newRow("chkSimRange") << "chkSimRange" << QRect(248, 472, 241, 17) << "frmMain";
+    QTest::newRow("lblSurvivors2") << "lblSurvivors2" << QRect(584, 488, 97, 33) << "frmMain";
+    QTest::newRow("cmdOnline") << "cmdOnline" << QRect(184, 528, 103, 28) << "frmMain";
+    QTest::newRow("cmdView") << "cmdView" << QRect(384, 528, 160, 27) << "frmMain";
+    QTest::newRow("cmdExit") << "cmdExit" << QRect(565, 528, 160, 28) << "frmMain";
+    QTest::newRow("Label26") << "Label26" << QRect(8, 24, 97, 17) << "Frame2";
+    QTest::newRow("cboUnit1") << "cboUnit1" << QRect(128, 40, 137, 21) << "Frame1";
+    QTest::newRow("picImage2") << "picImage2" << QRect(8, 72, 129, 129) << "Frame2";
+    QTest::newRow("lblHackArmor") << "lblHackArmor" << QRect(248, 216, 113, 17) << "Frame1";
+    QTest::newRow("lblRange2") << "lblRange2" << QRect(144, 344, 193, 17) << "Frame2";
+    QTest::newRow("Image1") << "Image1" << QRect(8, 208, 124, 177) << "Frame1";
+    QTest::newRow("lblPop2") << "lblPop2" << QRect(56, 325, 73, 17) << "Frame2";
+    QTest::newRow("lblFavor") << "lblFavor" << QRect(56, 359, 73, 17) << "Frame1";
+    QTest::newRow("cmdTech2") << "cmdTech2" << QRect(144, 358, 160, 28) << "Frame2";
+}
+
+void TestFrmMain::geometry() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, parent);
+    auto* w = window->findChild<QWidget*>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    if (auto* button = qobject_cast<ImageButton*>(w))
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+}
+
+void TestFrmMain::tabOrder() {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto owner = [](QWidget* w) -> QString {
+        // The lists' text fields stand for their lists.
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    QCOMPARE(owner(QApplication::focusWidget()), QStringLiteral("cboCiv1"));
+    const QStringList expected{"cboUnit1", "cboCiv2",     "cboUnit2", "txtQty2",
+                               "txtQty1",  "chkSimRange", "cboCiv1"};
+    for (const QString& next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(owner(QApplication::focusWidget()), next);
+    }
+    // Alt+R toggles the range box.
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::AltModifier);
+    QVERIFY(!child<QCheckBox>("chkSimRange")->isChecked());
+    QVERIFY(!window->state().SimRange);
+}
+
+void TestFrmMain::missingDataFile() {
+    QFile::remove(fixture->dataPath(QStringLiteral("belmori.txt")));
+    FakeSeams local;
+    FrmMain broken(fixture->paths(), local.seams());
+    QVERIFY(!broken.Load());
+    QCOMPARE(local.messages, QStringList{MissingFileMessage(QStringLiteral("/data/belmori.txt"))});
+    QVERIFY(!broken.isVisible());
+}
+
+void TestFrmMain::quantityText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("food");
+    QTest::newRow("empty") << ""
+                           << "1"
+                           << "60 (60)";
+    QTest::newRow("letter") << "a"
+                            << "1"
+                            << "60 (60)";
+    QTest::newRow("lone sign") << "-"
+                               << "1"
+                               << "60 (60)";
+    QTest::newRow("zero") << "0"
+                          << "1"
+                          << "60 (60)";
+    QTest::newRow("negative") << "-5"
+                              << "1"
+                              << "60 (60)";
+    QTest::newRow("half") << "0.5"
+                          << "1"
+                          << "60 (60)";
+    QTest::newRow("101") << "101"
+                         << "100"
+                         << "60 (6000)";
+    QTest::newRow("250") << "250"
+                         << "100"
+                         << "60 (6000)";
+    QTest::newRow("100 stays") << "100"
+                               << "100"
+                               << "60 (6000)";
+    QTest::newRow("fraction stays") << "2.5"
+                                    << "2.5"
+                                    << "60 (120)";
+    QTest::newRow("100.9 stays") << "100.9"
+                                 << "100.9"
+                                 << "60 (6000)";
+}
+
+void TestFrmMain::quantityText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, food);
+    auto* box = child<QLineEdit>("txtQty1");
+    box->setText(typed);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(text("lblFood"), food);
+    QCOMPARE(text("lblGold"), QStringLiteral("0 (0)"));
+    QCOMPARE(text("lblTitle"), shown + QStringLiteral(" Pikeman againts 10 Pikeman"));
+    QCOMPARE(window->state().p1.QtyText, shown);
+}
+
+void TestFrmMain::emptiedByTyping() {
+    auto* box = child<QLineEdit>("txtQty2");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("1"));
+    QTest::keyClicks(box, QStringLiteral("5"));
+    QCOMPARE(box->text(), QStringLiteral("15"));
+    QCOMPARE(text("lblFood2"), QStringLiteral("60 (900)"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 15 Pikeman"));
+}
+
+void TestFrmMain::arrowKeys_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("up") << "10" << int(Qt::Key_Up) << 0 << "11";
+    QTest::newRow("down") << "10" << int(Qt::Key_Down) << 0 << "9";
+    QTest::newRow("up at 100") << "100" << int(Qt::Key_Up) << 0 << "100";
+    QTest::newRow("down at 1") << "1" << int(Qt::Key_Down) << 0 << "1";
+    QTest::newRow("fraction up") << "2.5" << int(Qt::Key_Up) << 0 << "3";
+    QTest::newRow("fraction down") << "2.5" << int(Qt::Key_Down) << 0 << "1";
+    QTest::newRow("shift up") << "10" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "11";
+    QTest::newRow("shift down") << "10" << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "9";
+}
+
+void TestFrmMain::arrowKeys() {
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, result);
+    auto* box = child<QLineEdit>("txtQty2");
+    box->setText(start);
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(box->text(), result);
+    double quantity = 0;
+    QVERIFY(ReadQuantity(result, &quantity));
+    QCOMPARE(text("lblFood2"), CostText(60, quantity));
+    QCOMPARE(text("lblTitle"),
+             QStringLiteral("10 Pikeman againts ") + result + QStringLiteral(" Pikeman"));
+}
+
+void TestFrmMain::selectAllOnFocus() {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* box1 = child<QLineEdit>("txtQty1");
+    auto* box2 = child<QLineEdit>("txtQty2");
+    box2->setText(QStringLiteral("42"));
+    child<QComboBox>("cboUnit2")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box2);
+    QCoreApplication::processEvents();
+    QCOMPARE(box2->selectedText(), QStringLiteral("42"));
+    QTest::mouseClick(box1, Qt::LeftButton, {}, QPoint(3, 5));
+    QCOMPARE(QApplication::focusWidget(), box1);
+    QCoreApplication::processEvents();
+    QCOMPARE(box1->selectedText(), QStringLiteral("10"));
+}
+
+void TestFrmMain::side2QuantityLeavesSide1Costs() {
+    child<QLineEdit>("txtQty2")->setText(QStringLiteral("3"));
+    QCOMPARE(text("lblFood"), QStringLiteral("60 (600)"));
+    QCOMPARE(text("lblFood2"), QStringLiteral("60 (180)"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 3 Pikeman"));
+}
+
+void TestFrmMain::unitPanel() {
+    pick("cboUnit1", 1);
+    QCOMPARE(text("lblName"), QStringLiteral("Slinger (Archer)"));
+    QCOMPARE(text("lblBonus"), QString());
+    QCOMPARE(text("lblWood"), QStringLiteral("50 (500)"));
+    QCOMPARE(text("lblRange"), QStringLiteral("Range      : 4 - 18 (18)"));
+    QCOMPARE(text("lblSpeed"), QStringLiteral("Speed      : 4.1 (4.1)"));
+    QCOMPARE(text("lblPierceArmor"), QStringLiteral("Pierce : 30% (30%)"));
+    QCOMPARE(text("lblAge"), QStringLiteral("Available from Classic Age"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Slinger againts 10 Pikeman"));
+    // Side 2's panel is untouched.
+    QCOMPARE(text("lblName2"), QStringLiteral("Pikeman (Infantry)"));
+}
+
+void TestFrmMain::pictureFallback() {
+    pick("cboUnit1", 1); // missing.jpg
+    QCOMPARE(child<QLabel>("picImage1")->pixmap().size(), ProgramFolderFixture::FallbackSize);
+    pick("cboCiv2", 1);
+    pick("cboUnit2", 0); // no picture named
+    QCOMPARE(child<QLabel>("picImage2")->pixmap().size(), ProgramFolderFixture::FallbackSize);
+    QCOMPARE(text("lblBonus2"), QString());
+    QCOMPARE(child<QLabel>("picImage2")->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QVERIFY(!child<QLabel>("picImage2")->hasScaledContents());
+    // Without na.jpg there is no picture, and the panel is still filled.
+    QFile::remove(fixture->dataPath(QStringLiteral("images/na.jpg")));
+    pick("cboUnit1", 1);
+    QVERIFY(child<QLabel>("picImage1")->pixmap().isNull());
+    QCOMPARE(text("lblAge"), QStringLiteral("Available from Classic Age"));
+}
+
+void TestFrmMain::undecodablePictureStopsThePanel() {
+    pick("cboCiv2", 1);
+    pick("cboUnit2", 0);
+    child<ImageButton>("cmdView")->show();
+    pick("cboUnit2", 1); // broken.jpg
+    QCOMPARE(text("lblName2"), QStringLiteral("Stonebeast (Giant)"));
+    QCOMPARE(text("lblFood2"), QStringLiteral("50 (500)")); // still the crawler's
+    QCOMPARE(text("lblAge2"), QStringLiteral("Available from Heroic Age"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 10 Crawler"));
+    QCOMPARE(window->state().p2.Unit.Name, QStringLiteral("Stonebeast"));
+    QVERIFY(child<ImageButton>("cmdView")->isHidden());
+}
+
+void TestFrmMain::civChoiceEmptiesUnitList() {
+    pick("cboCiv1", 1);
+    auto* units = child<QComboBox>("cboUnit1");
+    QCOMPARE(units->count(), 2);
+    QCOMPARE(units->itemText(1), QStringLiteral("Stonebeast"));
+    QCOMPARE(units->currentIndex(), -1);
+    QCOMPARE(units->currentText(), QString());
+    // The panel waits for a unit choice.
+    QCOMPARE(text("lblName"), QStringLiteral("Pikeman (Infantry)"));
+}
+
+void TestFrmMain::simulate_data() {
+    QTest::addColumn<QString>("unitList");
+    QTest::newRow("pick on side 1") << "cboUnit1";
+    QTest::newRow("pick on side 2") << "cboUnit2";
+}
+
+void TestFrmMain::simulate() {
+    QFETCH(QString, unitList);
+    child<QLineEdit>("txtQty1")->setText(QStringLiteral("12"));
+    child<QCheckBox>("chkSimRange")->setChecked(false);
+    const BattleOutcome expected =
+        RunBattle(window->state(), nullptr, QDateTime::currentDateTime());
+    QVERIFY(expected.ok);
+    click("cmdSimulate");
+    QCOMPARE(text("lblSurvivors1"), IntText(expected.result.survivors1));
+    QCOMPARE(text("lblSurvivors2"), IntText(expected.result.survivors2));
+    QVERIFY(!child<ImageButton>("cmdView")->isHidden());
+    QVERIFY(QFileInfo(fixture->folder + QStringLiteral("/battledetail.txt")).size() > 0);
+    QVERIFY(fakes.messages.isEmpty());
+
+    pick(qPrintable(unitList), 0);
+    QVERIFY(child<ImageButton>("cmdView")->isHidden());
+    QCOMPARE(text("lblSurvivors1"), IntText(expected.result.survivors1));
+}
+
+void TestFrmMain::aboutText_data() {
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("shipped") << int(AppRevision) << "Version : 1.17 (Build 010)";
+    QTest::newRow("one digit") << 7 << "Version : 1.17 (Build 007)";
+    QTest::newRow("four digits") << 1234 << "Version : 1.17 (Build 1234)";
+}
+
+void TestFrmMain::aboutText() {
+    QFETCH(int, revision);
+    QFETCH(QString, lastLine);
+    const QString about = AboutText(1, 17, qint16(revision));
+    QVERIFY(!about.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = about.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.at(0), QStringLiteral("Kelvador"));
+    QCOMPARE(lines.count(QString()), 3);
+    QVERIFY(lines.at(1).isEmpty() && lines.at(4).isEmpty() && lines.at(6).isEmpty());
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("by ")));
+    QVERIFY(lines.at(2).endsWith(QStringLiteral("@example.org)")));
+    QVERIFY(lines.at(3).contains(QStringLiteral(" : ")));
+    QCOMPARE(lines.at(5), QStringLiteral("Images and unit stats provided by ") + CreditSiteName +
+                              QStringLiteral(" (") + CreditSiteAddress + QStringLiteral(")"));
+    QCOMPARE(lines.at(7), lastLine);
+}
+
+void TestFrmMain::aboutButton() {
+    click("cmdAbout");
+    QCOMPARE(fakes.messages, QStringList{AboutText()});
+    QVERIFY(fakes.started.isEmpty());
+}
+
+void TestFrmMain::installDesktop(bool withMime, bool withOpener) {
+    desktop = std::make_unique<QTemporaryDir>();
+    const QString bin = desktop->path() + QStringLiteral("/bin");
+    const QString apps = desktop->path() + QStringLiteral("/share/applications");
+    QDir().mkpath(bin);
+    QDir().mkpath(apps + QStringLiteral("/vendor"));
+    auto write = [](const QString& path, const QByteArray& content, bool executable) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+    };
+    if (withMime)
+        write(bin + QStringLiteral("/xdg-mime"),
+              "#!/bin/sh\n"
+              "case \"$3\" in\n"
+              "  x-scheme-handler/http) echo test-browser.desktop ;;\n"
+              "  text/plain) echo vendor-edit.desktop ;;\n"
+              "esac\n",
+              true);
+    if (withOpener)
+        write(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 0\n", true);
+    write(apps + QStringLiteral("/test-browser.desktop"),
+          "[Desktop Entry]\nName=Test Browser\n"
+          "Exec=\"/opt/Test Browser/browser\" --new-window %u\n"
+          "[Desktop Action private]\nExec=/opt/other %u\n",
+          false);
+    write(apps + QStringLiteral("/vendor/edit.desktop"),
+          "[Desktop Entry]\nName=Edit\nExec=/usr/bin/tedit %F\n", false);
+    qputenv("PATH", bin.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (desktop->path() + QStringLiteral("/share")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (desktop->path() + QStringLiteral("/none")).toLocal8Bit());
+}
+
+void TestFrmMain::commandLines() {
+    installDesktop(true, false);
+    click("cmdHelp");
+    click("cmdOnline");
+    click("cmdSimulate");
+    click("cmdView");
+    QCOMPARE(fakes.messages, QStringList());
+    QCOMPARE(fakes.started.size(), 3);
+    const QString browser = QStringLiteral("/opt/Test Browser/browser");
+    QCOMPARE(fakes.started.at(0).first, browser);
+    QCOMPARE(fakes.started.at(0).second,
+             (QStringList{"--new-window", fixture->folder + QStringLiteral("/help.html")}));
+    QCOMPARE(fakes.started.at(1).first, browser);
+    QCOMPARE(fakes.started.at(1).second, (QStringList{"--new-window", HomePageAddress}));
+    QCOMPARE(fakes.started.at(2).first, QStringLiteral("/usr/bin/tedit"));
+    QCOMPARE(fakes.started.at(2).second,
+             QStringList{fixture->folder + QStringLiteral("/battledetail.txt")});
+}
+
+void TestFrmMain::commandLinesFallBackToOpener() {
+    installDesktop(false, true);
+    click("cmdHelp");
+    QCOMPARE(fakes.messages, QStringList());
+    QCOMPARE(fakes.started.size(), 1);
+    QCOMPARE(QFileInfo(fakes.started.at(0).first).fileName(), QStringLiteral("xdg-open"));
+    QCOMPARE(fakes.started.at(0).second,
+             QStringList{fixture->folder + QStringLiteral("/help.html")});
+}
+
+void TestFrmMain::noBrowser() {
+    installDesktop(false, false);
+    click("cmdOnline");
+    QCOMPARE(fakes.messages,
+             QStringList{QStringLiteral("Unable to open URL. Install browser first!")});
+    QVERIFY(fakes.started.isEmpty());
+}
+
+void TestFrmMain::programThatDoesNotStart() {
+    installDesktop(true, false);
+    fakes.startSucceeds = false;
+    click("cmdSimulate");
+    click("cmdView");
+    click("cmdOnline");
+    QCOMPARE(fakes.started.size(), 2);
+    QCOMPARE(fakes.messages,
+             (QStringList{StartFailedMessage(QStringLiteral("/usr/bin/tedit")),
+                          StartFailedMessage(QStringLiteral("/opt/Test Browser/browser"))}));
+    QVERIFY(!window->ended());
+}
+
+void TestFrmMain::exitAndCloseBox_data() {
+    QTest::addColumn<bool>("byExit");
+    QTest::newRow("cmdExit") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestFrmMain::exitAndCloseBox() {
+    QFETCH(bool, byExit);
+    window->show();
+    if (byExit)
+        click("cmdExit");
+    else
+        window->close();
+    QVERIFY(!window->isVisible());
+    // The tech dialog was never opened and is not opened by the ending.
+    QVERIFY(!window->upgradesDialog());
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"
