@@ -103,9 +103,9 @@ public:
     bool integer(int field, qint16* out) {
         if (!present(field))
             return false;
-        // Whole numbers are read as written, like the integer fields of the
-        // unit files: "." is a decimal point only in fractional fields.
-        const QString& prepared = fields_.at(field);
+        // "." is the decimal point here too, so a fraction reads (rounded half
+        // to even) the same in every locale, as in the unit files.
+        const QString prepared = withSeparator(fields_.at(field), separator_);
         double unused = 0;
         if (readNumber(prepared, &unused) == TechNumber::TooLarge)
             return outOfRange(field);

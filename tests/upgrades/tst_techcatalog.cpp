@@ -369,8 +369,9 @@ void TestTechCatalog::commaLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const bool fractions = hack.contains('.');
     const QByteArray f = fractions ? "1.5" : "2";
-    const QByteArray line = "A;Tee;0;1;0;0;0;" + hack + ";" + f + "%;" + f + ";3;" + f + ";" + f +
-                            ";" + f + "%;%" + f + ";" + f + ";0;0;;";
+    const QByteArray line = "A;Tee;0;1;0;0;0;" + hack + ";" + f + "%;" + f + ";" +
+                            (fractions ? "2.5" : "2") + ";" + f + ";" + f + ";" + f + "%;%" + f +
+                            ";" + f + ";0;0;;";
     TechCatalog catalog;
     const TechLoadOutcome outcome = loadBytes(catalog, line, separator);
     if (!loads) {
@@ -383,7 +384,7 @@ void TestTechCatalog::commaLocale() {
     QCOMPARE(t.HackDmgMultiplier, v);
     QCOMPARE(t.PierceDmgPercent, v);
     QCOMPARE(t.CrushDmgAdd, v);
-    QCOMPARE(t.RangeAdd, qint16(3));
+    QCOMPARE(t.RangeAdd, qint16(2)); // 2.5 rounds half to even
     QCOMPARE(t.HPAdd, v);
     QCOMPARE(t.HackArmPercent, v);
     QCOMPARE(t.PierceArmPercent, v);
