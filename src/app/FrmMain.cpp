@@ -109,8 +109,7 @@ FrmMain::FrmMain(const WindowPaths& paths, const Seams& seams, QWidget* parent)
 
 FrmMain::~FrmMain() = default;
 
-FrmUpgrades* FrmMain::upgradesDialog() const
-{
+FrmUpgrades* FrmMain::upgradesDialog() const {
     return m_upgrades;
 }
 

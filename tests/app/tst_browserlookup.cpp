@@ -57,8 +57,7 @@ void TestBrowserLookup::desktopExec_data() {
         << R"(tool "say \\"hi\\"" %F)" << QStringList{"tool", R"(say "hi")"};
     QTest::newRow("escaped dollar and backslash")
         << R"(tool "a\\$b" "c\\\\d")" << QStringList{"tool", "a$b", R"(c\d)"};
-    QTest::newRow("value escape for a blank")
-        << R"("my\stool" %u)" << QStringList{"my tool"};
+    QTest::newRow("value escape for a blank") << R"("my\stool" %u)" << QStringList{"my tool"};
     QTest::newRow("percent sign") << "tool --ratio=50%% %u" << QStringList{"tool", "--ratio=50%"};
     QTest::newRow("embedded field code") << "tool --url=%u" << QStringList{"tool", "--url="};
     QTest::newRow("icon, caption and file codes") << "tool %i %c %k %U" << QStringList{"tool"};

@@ -3,6 +3,7 @@
 #include "app/ImageButton.h"
 #include "app/SideCommands.h"
 #include "battle/Battle.h"
+#include "battle/Quantity.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
@@ -188,9 +189,14 @@ void TestFrmMain::tabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(owner(QApplication::focusWidget()), next);
     }
-    // Alt+R toggles the range box.
-    QTest::keyClick(window.get(), Qt::Key_R, Qt::AltModifier);
-    QVERIFY(!child<QCheckBox>("chkSimRange")->isChecked());
+    // Alt+R is the range box's access key: it takes the focus and starts its
+    // (animated) click at once.
+    auto* range = child<QCheckBox>("chkSimRange");
+    QCOMPARE(QKeySequence::mnemonic(range->text()), QKeySequence(Qt::ALT | Qt::Key_R));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), range);
+    QVERIFY(range->isDown());
+    range->click();
     QVERIFY(!window->state().SimRange);
 }
 
