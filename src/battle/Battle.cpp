@@ -4,6 +4,7 @@
 #include "Quantity.h"
 #include "Report.h"
 #include "platform/LocaleText.h"
+#include "platform/NumberText.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,8 +146,12 @@ void Engine::beginRound() {
         write(UnlistedLines(round_ + 1));
     }
     ++round_;
-    if (listing_)
-        write(RoundHeaderLines(round_));
+    if (listing_ && writer_.HasDevice()) {
+        // A long battle has many rounds: the header is written without a list of texts.
+        writer_.WriteUtf8Line({});
+        writer_.WriteUtf8Line({"Round #", IntText(round_).toLatin1()});
+        writer_.WriteUtf8Line({});
+    }
 }
 
 Volley Engine::volley(Army& x, Army& y, int count) {
@@ -230,7 +235,7 @@ BattleResult Engine::Run(const QDateTime& now) {
             beginRound();
             // The long-range side takes no losses here, so it always hits with every unit.
             const Volley v = volley(longRange, shortRange, longRange.attackers);
-            if (listing_)
+            if (listing_ && writer_.HasDevice())
                 write(DistanceLine(name(shortRange), distance, name(longRange)));
             const float next = static_cast<float>(distance - shortRange.unit->EffSpeed);
             const bool closer = next < distance;

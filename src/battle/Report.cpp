@@ -44,16 +44,17 @@ QString withoutTimeZone(const QString& format) {
 
 ReportWriter::ReportWriter(QIODevice* device, qsizetype chunkSize) : device_(device) {
     if (device_)
-        buffer_.resize(chunkSize > 0 ? chunkSize : 1);
+        buffer_.resize(static_cast<size_t>(chunkSize > 0 ? chunkSize : 1));
+}
+
+void ReportWriter::makeRoom(qsizetype size) {
+    Flush();
+    if (size > static_cast<qsizetype>(buffer_.size())) // a line longer than a chunk
+        buffer_.resize(static_cast<size_t>(size));
 }
 
 char* ReportWriter::reserve(qsizetype size) {
-    if (used_ + size > buffer_.size()) {
-        Flush();
-        if (size > buffer_.size()) // a line longer than a chunk
-            buffer_.resize(size);
-    }
-    char* at = buffer_.data() + used_;
+    char* at = space(size);
     used_ += size;
     return at;
 }
@@ -80,9 +81,11 @@ void ReportWriter::WriteUtf8Line(std::initializer_list<QByteArrayView> pieces) {
 }
 
 bool ReportWriter::Flush() {
-    if (!device_ || failed_)
+    if (!device_ || failed_) {
+        used_ = 0;
         return !failed_;
-    const char* data = buffer_.constData();
+    }
+    const char* data = buffer_.data();
     qsizetype left = used_;
     while (left > 0) {
         const qint64 n = device_->write(data, left);
@@ -258,34 +261,37 @@ AttackLineWriter::AttackLineWriter(const QString& nameX, int attackers, float da
                                    const QString& nameY, int targets) {
     const QString middle = QStringLiteral(" deals ") + DamageText(damage) +
                            QStringLiteral(" damage to ") + nameY + QStringLiteral(" #");
-    heads_.reserve(static_cast<size_t>(qMax(attackers, 0)));
     for (int k = 1; k <= attackers; ++k)
-        heads_.push_back((tab() + nameX + QStringLiteral(" #") + IntText(k) + middle).toUtf8());
-    targets_.reserve(static_cast<size_t>(qMax(targets, 0)));
+        heads_.push_back(
+            add((tab() + nameX + QStringLiteral(" #") + IntText(k) + middle).toUtf8()));
     for (int t = 1; t <= targets; ++t)
-        targets_.push_back((IntText(t) + QStringLiteral(" (")).toUtf8());
+        targets_.push_back(add((IntText(t) + QStringLiteral(" (")).toUtf8()));
 }
 
-QByteArrayView AttackLineWriter::hitPointsText(float hitPoints) {
-    // The text shows the whole number nearest to the hit points, so one text
-    // per whole number serves every value that rounds to it.
-    constexpr double Cached = 1 << 16;
-    const double whole = std::nearbyint(static_cast<double>(hitPoints));
-    if (whole >= 0 && whole < Cached) {
-        const size_t index = static_cast<size_t>(whole);
-        if (index >= hitPoints_.size())
-            hitPoints_.resize(index + 1);
-        QByteArray& text = hitPoints_[index];
-        if (text.isEmpty())
-            text = HitPointsText(static_cast<float>(whole)).toUtf8();
-        return text;
-    }
-    other_ = HitPointsText(hitPoints).toUtf8();
-    return other_;
+void AttackLineWriter::pad(QByteArray& bytes) {
+    bytes.resize((bytes.size() + Block - 1) / Block * Block, '\0');
 }
 
-void AttackLineWriter::Write(ReportWriter& writer, int attacker, int target, float hitPointsLeft) {
-    writer.WriteUtf8Line({heads_[static_cast<size_t>(attacker - 1)],
-                          targets_[static_cast<size_t>(target - 1)], hitPointsText(hitPointsLeft),
-                          QByteArrayView(" hitpoints left)")});
+AttackLineWriter::Piece AttackLineWriter::add(const QByteArray& bytes) {
+    const Piece piece{arena_.size(), bytes.size()};
+    arena_.append(bytes);
+    pad(arena_);
+    return piece;
+}
+
+AttackLineWriter::Piece AttackLineWriter::addTail(int whole) {
+    const size_t index = static_cast<size_t>(whole);
+    if (index >= tails_.size())
+        tails_.resize(index + 1);
+    tails_[index] =
+        add((HitPointsText(static_cast<float>(whole)) + QStringLiteral(" hitpoints left)\r\n"))
+                .toUtf8());
+    return tails_[index];
+}
+
+AttackLineWriter::Piece AttackLineWriter::otherTail(float hitPoints) {
+    other_ = (HitPointsText(hitPoints) + QStringLiteral(" hitpoints left)\r\n")).toUtf8();
+    const qsizetype size = other_.size();
+    pad(other_);
+    return {-1, size};
 }

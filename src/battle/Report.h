@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -38,10 +39,20 @@ public:
     qint64 BytesWritten() const { return written_ + used_; }
 
 private:
+    friend class AttackLineWriter;
     char* reserve(qsizetype size);
+    // Room for size bytes at the end of the buffer; nothing counts as written
+    // until commit().
+    char* space(qsizetype size) {
+        if (used_ + size > static_cast<qsizetype>(buffer_.size()))
+            makeRoom(size);
+        return buffer_.data() + used_;
+    }
+    void makeRoom(qsizetype size);
+    void commit(qsizetype size) { used_ += size; }
 
     QIODevice* device_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;
     qsizetype used_ = 0;
     qint64 written_ = 0;
     bool failed_ = false;
@@ -102,19 +113,68 @@ QString SeparatorLine();
 
 // The attack lines of one side's hits in the fast form: every piece of text
 // that does not change from hit to hit is made once, as UTF-8, and each line is
-// put together from ready pieces. The result is byte for byte AttackLine().
+// put together from three ready pieces. The result is byte for byte AttackLine().
 class AttackLineWriter {
 public:
     AttackLineWriter(const QString& nameX, int attackers, float damage, const QString& nameY,
                      int targets);
-    // attacker in 1..attackers, target in 1..targets.
-    void Write(ReportWriter& writer, int attacker, int target, float hitPointsLeft);
+
+    // attacker in 1..attackers, target in 1..targets. Inline: a long battle
+    // writes a million of these.
+    void Write(ReportWriter& writer, int attacker, int target, float hitPointsLeft) {
+        if (!writer.device_ || writer.failed_)
+            return;
+        const Piece t = tail(hitPointsLeft);
+        const Piece h = heads_[static_cast<size_t>(attacker - 1)];
+        const Piece n = targets_[static_cast<size_t>(target - 1)];
+        const qsizetype size = h.size + n.size + t.size;
+        char* at = writer.space(size + Block);
+        const char* arena = arena_.constData();
+        at = copyBlocks(at, arena + h.offset, h.size);
+        at = copyBlocks(at, arena + n.offset, n.size);
+        copyBlocks(at, t.offset < 0 ? other_.constData() : arena + t.offset, t.size);
+        writer.commit(size);
+    }
 
 private:
-    QByteArrayView hitPointsText(float hitPoints);
+    // Pieces are padded to whole blocks in the arena and copied block by
+    // block; the bytes past a piece's end are overwritten by the next piece
+    // or lie beyond the line.
+    static constexpr qsizetype Block = 16;
+    struct Piece {
+        qsizetype offset = 0; // -1: other_
+        qsizetype size = 0;
+    };
+    static char* copyBlocks(char* to, const char* from, qsizetype size) {
+        for (qsizetype i = 0; i < size; i += Block)
+            std::memcpy(to + i, from + i, Block);
+        return to + size;
+    }
 
-    std::vector<QByteArray> heads_;   // "\tX #k deals D damage to Y #"
-    std::vector<QByteArray> targets_; // "t ("
-    std::vector<QByteArray> hitPoints_;
-    QByteArray other_;
+    // The text shows the whole number nearest to the hit points (halves to
+    // even), so one tail per whole number serves every value that rounds to it.
+    static constexpr float CachedTails = 65536.0f;
+    Piece tail(float hitPoints) {
+        if (hitPoints >= 0.0f && hitPoints < CachedTails) { // not NaN
+            int whole = static_cast<int>(hitPoints);
+            const float fraction = hitPoints - static_cast<float>(whole); // exact
+            if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0))
+                ++whole;
+            const size_t index = static_cast<size_t>(whole);
+            if (index < tails_.size() && tails_[index].size != 0)
+                return tails_[index];
+            return addTail(whole);
+        }
+        return otherTail(hitPoints);
+    }
+    Piece addTail(int whole);
+    Piece otherTail(float hitPoints);
+    static void pad(QByteArray& bytes);
+    Piece add(const QByteArray& bytes);
+
+    QByteArray arena_;
+    std::vector<Piece> heads_;   // "\tX #k deals D damage to Y #"
+    std::vector<Piece> targets_; // "t ("
+    std::vector<Piece> tails_;   // "h hitpoints left)\r\n" by whole hit points h
+    QByteArray other_;           // the tail of hit points outside tails_
 };
