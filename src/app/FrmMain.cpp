@@ -54,12 +54,14 @@ template <typename W> W* Place(W* widget, const QString& name, const QRect& geom
     return widget;
 }
 
-// Labels wrap inside their box and let the brown (or a picture) show through.
+// Labels are transparent, so the brown (or a picture) shows through.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                   const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* label = Place(new QLabel(parent), name, geometry);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    // Only labels with room for a second line wrap; a one-line label that
+    // wrapped would hide its end below its box instead of clipping it.
+    label->setWordWrap(geometry.height() >= 2 * QFontMetrics(font).lineSpacing());
     label->setAlignment(align);
     label->setFont(font);
     label->setText(text);
