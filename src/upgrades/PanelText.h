@@ -10,7 +10,9 @@ struct PanelTexts {
     QString name, food, wood, gold, pop, favor, bonus, building, hackDamage, pierceDamage,
         crushDamage, hackArmor, pierceArmor, crushArmor, speed, los, trainTime, range, hitPoints,
         age;
-    QString imagePath; // the unit's picture, or data/images/na.jpg when it has none
+    // The unit's picture, or data/images/na.jpg when it names none or its file is
+    // missing; whether na.jpg itself exists is for the window to see.
+    QString imagePath;
 
     bool operator==(const PanelTexts&) const = default;
 };
