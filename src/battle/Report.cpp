@@ -268,14 +268,11 @@ AttackLineWriter::AttackLineWriter(const QString& nameX, int attackers, float da
         targets_.push_back(add((IntText(t) + QStringLiteral(" (")).toUtf8()));
 }
 
-void AttackLineWriter::pad(QByteArray& bytes) {
-    bytes.resize((bytes.size() + Block - 1) / Block * Block, '\0');
-}
-
 AttackLineWriter::Piece AttackLineWriter::add(const QByteArray& bytes) {
+    arena_.chop(Slack);
     const Piece piece{arena_.size(), bytes.size()};
     arena_.append(bytes);
-    pad(arena_);
+    arena_.append(QByteArray(Slack, '\0'));
     return piece;
 }
 
@@ -292,6 +289,6 @@ AttackLineWriter::Piece AttackLineWriter::addTail(int whole) {
 AttackLineWriter::Piece AttackLineWriter::otherTail(float hitPoints) {
     other_ = (HitPointsText(hitPoints) + QStringLiteral(" hitpoints left)\r\n")).toUtf8();
     const qsizetype size = other_.size();
-    pad(other_);
+    other_.append(QByteArray(Slack, '\0'));
     return {-1, size};
 }

@@ -128,26 +128,29 @@ public:
         const Piece h = heads_[static_cast<size_t>(attacker - 1)];
         const Piece n = targets_[static_cast<size_t>(target - 1)];
         const qsizetype size = h.size + n.size + t.size;
-        char* at = writer.space(size + Block);
+        char* at = writer.space(size + Slack);
         const char* arena = arena_.constData();
-        at = copyBlocks(at, arena + h.offset, h.size);
-        at = copyBlocks(at, arena + n.offset, n.size);
-        copyBlocks(at, t.offset < 0 ? other_.constData() : arena + t.offset, t.size);
+        at = copyPiece(at, arena + h.offset, h.size);
+        at = copyPiece(at, arena + n.offset, n.size);
+        copyPiece(at, t.offset < 0 ? other_.constData() : arena + t.offset, t.size);
         writer.commit(size);
     }
 
 private:
-    // Pieces are padded to whole blocks in the arena and copied block by
-    // block; the bytes past a piece's end are overwritten by the next piece
-    // or lie beyond the line.
-    static constexpr qsizetype Block = 16;
+    // A piece is copied with at least Slack bytes at once, which is quicker
+    // than copying exactly its bytes: the arena holds Slack readable bytes
+    // after every piece, and the bytes copied past a piece's end are
+    // overwritten by the next piece or lie beyond the line.
+    static constexpr qsizetype Slack = 64;
     struct Piece {
         qsizetype offset = 0; // -1: other_
         qsizetype size = 0;
     };
-    static char* copyBlocks(char* to, const char* from, qsizetype size) {
-        for (qsizetype i = 0; i < size; i += Block)
-            std::memcpy(to + i, from + i, Block);
+    static char* copyPiece(char* to, const char* from, qsizetype size) {
+        if (size <= Slack)
+            std::memcpy(to, from, Slack);
+        else
+            std::memcpy(to, from, static_cast<size_t>(size));
         return to + size;
     }
 
@@ -169,7 +172,6 @@ private:
     }
     Piece addTail(int whole);
     Piece otherTail(float hitPoints);
-    static void pad(QByteArray& bytes);
     Piece add(const QByteArray& bytes);
 
     QByteArray arena_;
