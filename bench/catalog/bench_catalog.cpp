@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

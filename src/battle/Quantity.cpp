@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-bool ReadQuantity(const QString& text, double* quantity)
-{
+bool ReadQuantity(const QString& text, double* quantity) {
     double value = 0;
     if (!ReadLocaleDouble(text, &value))
         return false;
@@ -13,8 +12,7 @@ bool ReadQuantity(const QString& text, double* quantity)
     return true;
 }
 
-QString CorrectQuantityText(const QString& text)
-{
+QString CorrectQuantityText(const QString& text) {
     double q = 0;
     if (!ReadQuantity(text, &q))
         return QStringLiteral("1");
@@ -25,8 +23,7 @@ QString CorrectQuantityText(const QString& text)
     return text;
 }
 
-QString StepQuantityText(const QString& text, QuantityKey key)
-{
+QString StepQuantityText(const QString& text, QuantityKey key) {
     if (key == QuantityKey::Other)
         return text;
     double q = 0;
@@ -37,8 +34,7 @@ QString StepQuantityText(const QString& text, QuantityKey key)
 }
 
 QString TitleText(const QString& qtyText1, const QString& name1, const QString& qtyText2,
-                  const QString& name2)
-{
+                  const QString& name2) {
     return qtyText1 + QLatin1Char(' ') + name1 + QStringLiteral(" againts ") + qtyText2 +
            QLatin1Char(' ') + name2;
 }

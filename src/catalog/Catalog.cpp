@@ -18,13 +18,11 @@ enum class Kind { Text, Integer, Decimal, Flag };
 // Whole-number fields take "." as their decimal point too, so that a fraction
 // reads (rounded half to even) the same in every locale.
 IntRead readWhole(const QString& field, const QString& separator, qint64 min, qint64 max,
-                  qint64* value)
-{
+                  qint64* value) {
     return ReadDataInt(QString(field).replace(QLatin1Char('.'), separator), min, max, value);
 }
 
-bool readInteger(const QString* field, const QString& separator, qint16* out)
-{
+bool readInteger(const QString* field, const QString& separator, qint16* out) {
     if (!field) {
         *out = 0; // left off at the end of the line
         return true;
@@ -36,8 +34,7 @@ bool readInteger(const QString* field, const QString& separator, qint16* out)
     return true;
 }
 
-bool readFlag(const QString* field, const QString& separator, quint8* out)
-{
+bool readFlag(const QString* field, const QString& separator, quint8* out) {
     if (!field) {
         *out = 0;
         return true;
@@ -49,26 +46,23 @@ bool readFlag(const QString* field, const QString& separator, quint8* out)
     return true;
 }
 
-bool readDecimal(const QString* field, const QString& separator, float* out)
-{
+bool readDecimal(const QString* field, const QString& separator, float* out) {
     return field && ReadDataFloat(*field, separator, out);
 }
 
-void readText(const QString* field, QString* out)
-{
+void readText(const QString* field, QString* out) {
     *out = field ? *field : QString();
 }
 
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1.
-int convertUnitLine(const QStringList& parts, const QString& separator, UnitRecord& r)
-{
+int convertUnitLine(const QStringList& parts, const QString& separator, UnitRecord& r) {
     auto f = [&parts](int i) -> const QString* {
         return i < parts.size() && i < UnitFieldCount ? &parts.at(i) : nullptr;
     };
     readText(f(0), &r.Name);
-    qint16* const integers[] = {&r.Age, &r.CostFood, &r.CostWood, &r.CostGold, &r.CostFavor,
-                                &r.CostPop};
+    qint16* const integers[] = {&r.Age,      &r.CostFood,  &r.CostWood,
+                                &r.CostGold, &r.CostFavor, &r.CostPop};
     for (int i = 0; i < 6; ++i)
         if (!readInteger(f(1 + i), separator, integers[i]))
             return 1 + i;
@@ -100,8 +94,7 @@ int convertUnitLine(const QStringList& parts, const QString& separator, UnitReco
     return -1;
 }
 
-QString displayEntry(const QString& baseName)
-{
+QString displayEntry(const QString& baseName) {
     if (baseName.isEmpty())
         return baseName;
     return baseName.left(1).toUpper() + baseName.mid(1).toLower();
@@ -111,15 +104,13 @@ QString displayEntry(const QString& baseName)
 
 Catalog::Catalog() : Units1(MaxCivs * MaxUnits), Units2(MaxCivs * MaxUnits) {}
 
-QString MissingFileMessage(const QString& tail)
-{
+QString MissingFileMessage(const QString& tail) {
     return QStringLiteral("Can't find ") + QDir::toNativeSeparators(tail) +
            QStringLiteral("\r\n\r\nPlease make sure that this file exist.\r\n\r\n") + AppTitle +
            QStringLiteral(" will now quit.");
 }
 
-bool ReadDataLines(const QString& path, QStringList* lines)
-{
+bool ReadDataLines(const QString& path, QStringList* lines) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -143,8 +134,7 @@ bool ReadDataLines(const QString& path, QStringList* lines)
     return true;
 }
 
-LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString& separator)
-{
+LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString& separator) {
     LoadOutcome outcome;
     auto stop = [&outcome](const QString& detail) {
         outcome.kind = LoadOutcome::Stopped;
@@ -211,8 +201,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     return outcome;
 }
 
-QStringList FillUnitList(const Catalog& catalog, int side, int civIndex)
-{
+QStringList FillUnitList(const Catalog& catalog, int side, int civIndex) {
     QStringList entries;
     if (civIndex < 0 || civIndex >= catalog.CivEntries.size())
         return entries;
@@ -221,8 +210,7 @@ QStringList FillUnitList(const Catalog& catalog, int side, int civIndex)
     return entries;
 }
 
-QString AgeName(qint16 age)
-{
+QString AgeName(qint16 age) {
     switch (age) {
     case 1:
         return QStringLiteral("Archaic");

@@ -29,8 +29,7 @@ struct Catalog {
     std::vector<UnitRecord>& Units(int side) { return side == 1 ? Units1 : Units2; }
     const std::vector<UnitRecord>& Units(int side) const { return side == 1 ? Units1 : Units2; }
     UnitRecord& Unit(int side, int civ, int unit) { return Units(side)[civ * MaxUnits + unit]; }
-    const UnitRecord& Unit(int side, int civ, int unit) const
-    {
+    const UnitRecord& Unit(int side, int civ, int unit) const {
         return Units(side)[civ * MaxUnits + unit];
     }
 };

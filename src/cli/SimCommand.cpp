@@ -31,22 +31,19 @@ struct SideArgs {
 };
 
 // The shortest text that reads back as the same float.
-QString floatJson(float value)
-{
+QString floatJson(float value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
-QString jsonString(const QString& text)
-{
+QString jsonString(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 // A civilization by its list entry or its base name, either case.
-int findCiv(const Catalog& catalog, const QString& name)
-{
+int findCiv(const Catalog& catalog, const QString& name) {
     for (int k = 0; k < catalog.CivEntries.size(); ++k)
         if (catalog.CivEntries.at(k).compare(name, Qt::CaseInsensitive) == 0 ||
             catalog.CivName[k].compare(name, Qt::CaseInsensitive) == 0)
@@ -55,16 +52,14 @@ int findCiv(const Catalog& catalog, const QString& name)
 }
 
 // A unit by its Name, either case, first match.
-int findUnit(const QStringList& entries, const QString& name)
-{
+int findUnit(const QStringList& entries, const QString& name) {
     for (int j = 0; j < entries.size(); ++j)
         if (entries.at(j).compare(name, Qt::CaseInsensitive) == 0)
             return j;
     return -1;
 }
 
-void printList(const AppState& state, QTextStream& out)
-{
+void printList(const AppState& state, QTextStream& out) {
     const Catalog& catalog = state.catalog;
     for (int k = 0; k < catalog.CivEntries.size(); ++k) {
         out << catalog.CivEntries.at(k) << '\n';
@@ -76,14 +71,16 @@ void printList(const AppState& state, QTextStream& out)
 // Opens the tech dialog for a side against the other side's unit, ticks the
 // boxes whose tech Name equals a given name (either case) and presses SET.
 int applyTechs(AppState& state, int side, const QStringList& names, const QString& dataDir,
-               QTextStream& err)
-{
+               QTextStream& err) {
     BeginTechSelection(state, side);
     TechDialogState dialog;
     const TechLoadOutcome loaded =
         OpenTechDialog(state, dialog, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
     if (loaded.kind != TechLoadOutcome::Loaded) {
-        err << "kelvador-sim: " << QString(loaded.message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified()
+        err << "kelvador-sim: "
+            << QString(loaded.message)
+                   .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                   .simplified()
             << '\n';
         return DataError;
     }
@@ -110,8 +107,7 @@ int applyTechs(AppState& state, int side, const QStringList& names, const QStrin
 
 } // namespace
 
-int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
-{
+int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Fights one battle of Kelvador without the window and writes its report.\n"
@@ -124,17 +120,20 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
                        "Default: the data folder beside the program."),
         QStringLiteral("DIR"));
     const QCommandLineOption listOption(
-        QStringLiteral("list"), QStringLiteral("Print the civilizations and their units, then stop."));
+        QStringLiteral("list"),
+        QStringLiteral("Print the civilizations and their units, then stop."));
     QList<QCommandLineOption> civ, unit, qty, techs;
     for (int side = 1; side <= 2; ++side) {
         const QString n = QString::number(side);
         civ.append(QCommandLineOption(
             QStringLiteral("civ") + n,
-            QStringLiteral("Civilization of side %1: its list entry or base name, either case.").arg(n),
+            QStringLiteral("Civilization of side %1: its list entry or base name, either case.")
+                .arg(n),
             QStringLiteral("CIV")));
         unit.append(QCommandLineOption(
             QStringLiteral("unit") + n,
-            QStringLiteral("Unit of side %1: its name, either case; the first match counts.").arg(n),
+            QStringLiteral("Unit of side %1: its name, either case; the first match counts.")
+                .arg(n),
             QStringLiteral("UNIT")));
         qty.append(QCommandLineOption(
             QStringLiteral("qty") + n,
@@ -151,8 +150,8 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
                 .arg(n),
             QStringLiteral("LIST")));
     }
-    const QCommandLineOption noRangeOption(
-        QStringLiteral("no-range"), QStringLiteral("Fight without the range simulation."));
+    const QCommandLineOption noRangeOption(QStringLiteral("no-range"),
+                                           QStringLiteral("Fight without the range simulation."));
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
@@ -185,7 +184,9 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     const LoadOutcome loaded = StartUp(state, dataDir);
     if (loaded.kind == LoadOutcome::MissingFile) {
         err << "kelvador-sim: "
-            << QString(loaded.message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified()
+            << QString(loaded.message)
+                   .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                   .simplified()
             << " (data folder " << QDir::toNativeSeparators(dataDir) << ")\n";
         return DataError;
     }
@@ -267,11 +268,10 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     if (parser.isSet(jsonOption)) {
         out << "{\"rounds\":" << r.rounds << ",\"winner\":" << r.winner << ",\"survivors\":["
             << r.survivors1 << ',' << r.survivors2 << "],\"units\":[" << jsonString(state.p1.Name)
-            << ',' << jsonString(state.p2.Name) << "],\"hitDamage\":["
-            << floatJson(r.hitDamage1) << ',' << floatJson(r.hitDamage2) << "]}\n";
+            << ',' << jsonString(state.p2.Name) << "],\"hitDamage\":[" << floatJson(r.hitDamage1)
+            << ',' << floatJson(r.hitDamage2) << "]}\n";
     } else if (reportArg != QLatin1String("-")) {
-        out << TitleText(state.p1.QtyText, state.p1.Name, state.p2.QtyText, state.p2.Name)
-            << '\n';
+        out << TitleText(state.p1.QtyText, state.p1.Name, state.p2.QtyText, state.p2.Name) << '\n';
         for (int side = 1; side <= 2; ++side) {
             const SideState& s = state.Side(side);
             out << "Side " << side << ": " << s.Name << " (" << s.Civ << "), hit damage "

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-QString ProgramFolder()
-{
+QString ProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }

@@ -7,8 +7,7 @@
 
 #include <langinfo.h>
 
-QString GetLocaleText(int item)
-{
+QString GetLocaleText(int item) {
     if (item != LOCALE_SMONDECIMALSEP)
         return QString(QChar(u'\0'));
     // nl_langinfo follows setlocale(LC_ALL, ""), which QCoreApplication runs at start.
@@ -24,16 +23,14 @@ QString GetLocaleText(int item)
     return text;
 }
 
-bool IsLocaleFailure(const QString& text)
-{
+bool IsLocaleFailure(const QString& text) {
     return text.size() == 1 && text.at(0) == QChar(u'\0');
 }
 
 namespace {
 
 // Formats with the C library's formats of the user's locale (LC_TIME).
-QString formatWith(int item, const std::tm& when)
-{
+QString formatWith(int item, const std::tm& when) {
     const char* format = nl_langinfo(static_cast<nl_item>(item));
     if (!format || !*format)
         return QString();
@@ -44,8 +41,7 @@ QString formatWith(int item, const std::tm& when)
 
 } // namespace
 
-QString UserShortDateText(const QDate& date)
-{
+QString UserShortDateText(const QDate& date) {
     std::tm when{};
     when.tm_year = date.year() - 1900;
     when.tm_mon = date.month() - 1;
@@ -55,8 +51,7 @@ QString UserShortDateText(const QDate& date)
     return formatWith(D_FMT, when);
 }
 
-QString UserTimeText(const QTime& time)
-{
+QString UserTimeText(const QTime& time) {
     std::tm when{};
     when.tm_hour = time.hour();
     when.tm_min = time.minute();

@@ -8,24 +8,21 @@
 
 namespace {
 
-QString withLocaleSeparator(QString text)
-{
+QString withLocaleSeparator(QString text) {
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
         text.replace(QLatin1Char('.'), point);
     return text;
 }
 
-QString significantText(double value, int digits)
-{
+QString significantText(double value, int digits) {
     if (value == 0)
         return QStringLiteral("0"); // no "-0"
     return withLocaleSeparator(QString::number(value, 'g', digits));
 }
 
 // Rounds half to even, whatever the current rounding mode.
-double roundHalfEven(double value)
-{
+double roundHalfEven(double value) {
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double result = std::nearbyint(value);
@@ -35,23 +32,19 @@ double roundHalfEven(double value)
 
 } // namespace
 
-QString FloatText(float value)
-{
+QString FloatText(float value) {
     return significantText(static_cast<double>(value), 7);
 }
 
-QString DoubleText(double value)
-{
+QString DoubleText(double value) {
     return significantText(value, 15);
 }
 
-QString IntText(qint64 value)
-{
+QString IntText(qint64 value) {
     return QString::number(value);
 }
 
-QString DamageText(float value)
-{
+QString DamageText(float value) {
     // A float times 100 is exact in double (24 + 7 bits), so this rounds the exact value.
     const double hundredths = roundHalfEven(static_cast<double>(value) * 100.0);
     if (!std::isfinite(hundredths) || std::fabs(hundredths) >= 1e17)
@@ -65,20 +58,17 @@ QString DamageText(float value)
     return text;
 }
 
-QString HitPointsText(float value)
-{
+QString HitPointsText(float value) {
     const double whole = roundHalfEven(static_cast<double>(value));
     return significantText(whole, 7);
 }
 
-QString CostText(qint16 cost, double quantity)
-{
+QString CostText(qint16 cost, double quantity) {
     return IntText(cost) + QStringLiteral(" (") + DoubleText(quantity * static_cast<double>(cost)) +
            QStringLiteral(")");
 }
 
-bool ReadLocaleDouble(const QString& text, double* value)
-{
+bool ReadLocaleDouble(const QString& text, double* value) {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
@@ -87,8 +77,7 @@ bool ReadLocaleDouble(const QString& text, double* value)
     return true;
 }
 
-bool ReadDataFloat(const QString& text, const QString& separator, float* value)
-{
+bool ReadDataFloat(const QString& text, const QString& separator, float* value) {
     QString prepared = text;
     prepared.replace(QLatin1Char('.'), separator);
     double v = 0;
@@ -100,8 +89,7 @@ bool ReadDataFloat(const QString& text, const QString& separator, float* value)
     return true;
 }
 
-IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value)
-{
+IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value) {
     double v = 0;
     if (!ReadLocaleDouble(text, &v))
         return IntRead::NotANumber;

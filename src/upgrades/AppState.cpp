@@ -2,8 +2,7 @@
 
 #include "platform/LocaleText.h"
 
-void ResetUpgrades(AppState& state, int side)
-{
+void ResetUpgrades(AppState& state, int side) {
     state.acc = Accumulators{};
     SideState& s = state.Side(side);
     s.CurrentTech.clear();
@@ -13,8 +12,7 @@ void ResetUpgrades(AppState& state, int side)
     s.TechCostFavor = 0;
 }
 
-void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a)
-{
+void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a) {
     // Each step is evaluated exactly as the game's numbers were always computed:
     // some in single precision operation by operation, some in double rounded once.
     float t = 0;
@@ -59,9 +57,9 @@ void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a)
                                        static_cast<double>(r.CrushArm));
 
     // The hit-point percent counts on the base hit points only.
-    r.EffHP = static_cast<float>(static_cast<double>(r.HP) * static_cast<double>(a.HPUpgrade) /
-                                     100.0 +
-                                 static_cast<double>(r.EffHP));
+    r.EffHP =
+        static_cast<float>(static_cast<double>(r.HP) * static_cast<double>(a.HPUpgrade) / 100.0 +
+                           static_cast<double>(r.EffHP));
 
     t = r.Speed * a.SpeedUpgrade;
     t = t / 100.0f;
@@ -78,8 +76,7 @@ void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a)
                                     static_cast<double>(a.RangeUpgrade));
 }
 
-bool RefreshSide(AppState& state, int side)
-{
+bool RefreshSide(AppState& state, int side) {
     SideState& s = state.Side(side);
     // A list without a selection counts as its first entry, on both sides.
     const int civ = s.CivIndex < 0 ? 0 : s.CivIndex;
@@ -106,22 +103,19 @@ bool RefreshSide(AppState& state, int side)
     return true;
 }
 
-QStringList SelectCiv(AppState& state, int side, int civIndex)
-{
+QStringList SelectCiv(AppState& state, int side, int civIndex) {
     SideState& s = state.Side(side);
     s.CivIndex = civIndex;
     s.UnitIndex = -1;
     return FillUnitList(state.catalog, side, civIndex);
 }
 
-bool SelectUnit(AppState& state, int side, int unitIndex)
-{
+bool SelectUnit(AppState& state, int side, int unitIndex) {
     state.Side(side).UnitIndex = unitIndex;
     return RefreshSide(state, side);
 }
 
-LoadOutcome StartUp(AppState& state, const QString& dataDir)
-{
+LoadOutcome StartUp(AppState& state, const QString& dataDir) {
     state.CurrentUpgradedPlayer = 0;
     state.SimRange = true;
     const LoadOutcome outcome =

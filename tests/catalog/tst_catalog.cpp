@@ -10,20 +10,17 @@ using Counts = QList<int>;
 class TestCatalog : public QObject {
     Q_OBJECT
 
-    static QString fixture(const QString& name)
-    {
+    static QString fixture(const QString& name) {
         return QStringLiteral(KELVADOR_TEST_DATA "/") + name;
     }
 
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
+    static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
-    static Counts counts(const Catalog& catalog)
-    {
+    static Counts counts(const Catalog& catalog) {
         Counts result;
         for (int k = 0; k < catalog.CivEntries.size(); ++k)
             result.append(catalog.UnitCount[k]);
@@ -48,8 +45,7 @@ private slots:
 };
 
 // Which units and civilizations survive each kind of file, and how loading ends.
-void TestCatalog::load_data()
-{
+void TestCatalog::load_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("entries");
@@ -57,9 +53,8 @@ void TestCatalog::load_data()
     QTest::addColumn<QStringList>("firstNames");
 
     QTest::newRow("example, CR LF, comments")
-        << "catalog-example" << int(LoadOutcome::Complete)
-        << QStringList{"Ardani", "Belmori"} << Counts{2, 3}
-        << QStringList{"Pikeman", "Bowman"};
+        << "catalog-example" << int(LoadOutcome::Complete) << QStringList{"Ardani", "Belmori"}
+        << Counts{2, 3} << QStringList{"Pikeman", "Bowman"};
     QTest::newRow("empty line stops this file and all later ones")
         << "catalog-empty-line-stops" << int(LoadOutcome::Stopped)
         << QStringList{"Ardani", "Belmori"} << Counts{1, 0} << QStringList{"First", ""};
@@ -70,22 +65,20 @@ void TestCatalog::load_data()
         << "catalog-empty-integer" << int(LoadOutcome::Stopped) << QStringList{"Ardani"}
         << Counts{1} << QStringList{"LeftOff"};
     QTest::newRow("decimal that is not a number stops")
-        << "catalog-bad-number" << int(LoadOutcome::Stopped)
-        << QStringList{"Ardani", "Belmori"} << Counts{1, 0} << QStringList{"Good", ""};
+        << "catalog-bad-number" << int(LoadOutcome::Stopped) << QStringList{"Ardani", "Belmori"}
+        << Counts{1, 0} << QStringList{"Good", ""};
     QTest::newRow("extension in capitals stays in the name")
         << "catalog-extension-case" << int(LoadOutcome::Complete)
-        << QStringList{"Ardani.txt", "Belmori"} << Counts{1, 1}
-        << QStringList{"Upper", "NoExt"};
-    QTest::newRow("Latin-1 file")
-        << "catalog-latin1" << int(LoadOutcome::Complete) << QStringList{"Ardani"} << Counts{1}
-        << QStringList{QStringLiteral("H\u00fcter")};
+        << QStringList{"Ardani.txt", "Belmori"} << Counts{1, 1} << QStringList{"Upper", "NoExt"};
+    QTest::newRow("Latin-1 file") << "catalog-latin1" << int(LoadOutcome::Complete)
+                                  << QStringList{"Ardani"} << Counts{1}
+                                  << QStringList{QStringLiteral("H\u00fcter")};
     QTest::newRow("missing unit file keeps what came before")
         << "catalog-missing-unit-file" << int(LoadOutcome::MissingFile)
         << QStringList{"Ardani", "Nowhere"} << Counts{1, 0} << QStringList{"Kept", ""};
 }
 
-void TestCatalog::load()
-{
+void TestCatalog::load() {
     QFETCH(QString, folder);
     QFETCH(int, kind);
     QFETCH(QStringList, entries);
@@ -101,12 +94,11 @@ void TestCatalog::load()
         QCOMPARE(catalog.Unit(1, k, 0).Name, firstNames.at(k));
 }
 
-void TestCatalog::exampleRecords()
-{
+void TestCatalog::exampleRecords() {
     Catalog catalog;
-    QCOMPARE(LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."))
-                 .kind,
-             LoadOutcome::Complete);
+    QCOMPARE(
+        LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral(".")).kind,
+        LoadOutcome::Complete);
     QCOMPARE(catalog.CivName[0], QStringLiteral("ardani"));
     const UnitRecord& pike = catalog.Unit(1, 0, 0);
     QCOMPARE(pike.Age, qint16(1));
@@ -136,13 +128,12 @@ void TestCatalog::exampleRecords()
     QCOMPARE(catalog.Unit(1, 1, 1).Civ, QStringLiteral("belmori"));
 }
 
-void TestCatalog::fieldCounts()
-{
+void TestCatalog::fieldCounts() {
     Catalog catalog;
-    QCOMPARE(LoadCatalog(catalog, fixture(QStringLiteral("catalog-field-counts")),
-                         QStringLiteral("."))
-                 .kind,
-             LoadOutcome::Complete);
+    QCOMPARE(
+        LoadCatalog(catalog, fixture(QStringLiteral("catalog-field-counts")), QStringLiteral("."))
+            .kind,
+        LoadOutcome::Complete);
     const UnitRecord& shortLine = catalog.Unit(1, 0, 0);
     QCOMPARE(shortLine.Speed, 4.0f);
     QCOMPARE(shortLine.LOS, qint16(0));
@@ -159,8 +150,7 @@ void TestCatalog::fieldCounts()
     QCOMPARE(catalog.UnitCount[0], qint16(2));
 }
 
-void TestCatalog::missingFileMessage()
-{
+void TestCatalog::missingFileMessage() {
     Catalog catalog;
     const LoadOutcome outcome = LoadCatalog(
         catalog, fixture(QStringLiteral("catalog-missing-unit-file")), QStringLiteral("."));
@@ -171,8 +161,7 @@ void TestCatalog::missingFileMessage()
                                 "Kelvador will now quit."));
 }
 
-void TestCatalog::missingDataFolder()
-{
+void TestCatalog::missingDataFolder() {
     Catalog catalog;
     const LoadOutcome outcome =
         LoadCatalog(catalog, fixture(QStringLiteral("no-such-folder")), QStringLiteral("."));
@@ -183,8 +172,7 @@ void TestCatalog::missingDataFolder()
     QVERIFY(catalog.CivEntries.isEmpty());
 }
 
-void TestCatalog::unitLimit_data()
-{
+void TestCatalog::unitLimit_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("loaded");
@@ -192,8 +180,7 @@ void TestCatalog::unitLimit_data()
     QTest::newRow("a 1002nd unit stops") << 1002 << int(LoadOutcome::Stopped) << 1001;
 }
 
-void TestCatalog::unitLimit()
-{
+void TestCatalog::unitLimit() {
     QFETCH(int, lines);
     QFETCH(int, kind);
     QFETCH(int, loaded);
@@ -203,7 +190,8 @@ void TestCatalog::unitLimit()
     for (int i = 0; i < lines; ++i)
         units += "Unit" + QByteArray::number(i) + ";1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n";
     writeFile(dir.filePath(QStringLiteral("ardani.txt")), units);
-    writeFile(dir.filePath(QStringLiteral("belmori.txt")), "Later;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+    writeFile(dir.filePath(QStringLiteral("belmori.txt")),
+              "Later;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
     Catalog catalog;
     QCOMPARE(int(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind), kind);
     QCOMPARE(int(catalog.UnitCount[0]), loaded);
@@ -211,8 +199,7 @@ void TestCatalog::unitLimit()
     QCOMPARE(int(catalog.UnitCount[1]), kind == int(LoadOutcome::Complete) ? 1 : 0);
 }
 
-void TestCatalog::elevenCivilizations()
-{
+void TestCatalog::elevenCivilizations() {
     QTemporaryDir dir;
     QByteArray civs;
     for (int k = 0; k < 11; ++k) {
@@ -235,8 +222,7 @@ void TestCatalog::elevenCivilizations()
     QCOMPARE(counts(ten), Counts(10, 1));
 }
 
-void TestCatalog::emptyCivList()
-{
+void TestCatalog::emptyCivList() {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("civs.txt")), "");
     Catalog catalog;
@@ -246,8 +232,7 @@ void TestCatalog::emptyCivList()
     QVERIFY(FillUnitList(catalog, 2, -1).isEmpty());
 }
 
-void TestCatalog::bothTablesEqual()
-{
+void TestCatalog::bothTablesEqual() {
     Catalog catalog;
     LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."));
     QVERIFY(catalog.Units1 == catalog.Units2);
@@ -255,8 +240,7 @@ void TestCatalog::bothTablesEqual()
     QCOMPARE(catalog.Unit(1, 0, 2), UnitRecord());
 }
 
-void TestCatalog::fillUnitList()
-{
+void TestCatalog::fillUnitList() {
     Catalog catalog;
     LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."));
     QCOMPARE(FillUnitList(catalog, 1, 0), (QStringList{"Pikeman", "Skirmisher"}));
@@ -264,8 +248,7 @@ void TestCatalog::fillUnitList()
     QVERIFY(FillUnitList(catalog, 1, 5).isEmpty());
 }
 
-void TestCatalog::ageName_data()
-{
+void TestCatalog::ageName_data() {
     QTest::addColumn<int>("age");
     QTest::addColumn<QString>("name");
     QTest::newRow("0") << 0 << "N/A";
@@ -277,8 +260,7 @@ void TestCatalog::ageName_data()
     QTest::newRow("negative") << -1 << "N/A";
 }
 
-void TestCatalog::ageName()
-{
+void TestCatalog::ageName() {
     QFETCH(int, age);
     QFETCH(QString, name);
     QCOMPARE(AgeName(qint16(age)), name);

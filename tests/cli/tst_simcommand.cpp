@@ -21,8 +21,7 @@ class TestSimCommand : public QObject {
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments)
-    {
+    static Run sim(const QStringList& arguments) {
         QProcess process;
         process.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), arguments);
         Run run;
@@ -34,21 +33,19 @@ class TestSimCommand : public QObject {
         return run;
     }
 
-    QStringList battle(const QString& qty1, const QString& qty2) const
-    {
-        return {"--data",  dataDir(), "--civ1", "westmarch", "--unit1", "bowman",
-                "--qty1",  qty1,      "--civ2", "Westmarch", "--unit2", "AXEMAN",
-                "--qty2",  qty2,      "--report", m_dir.filePath("report.txt")};
+    QStringList battle(const QString& qty1, const QString& qty2) const {
+        return {"--data",  dataDir(),   "--civ1",   "westmarch",
+                "--unit1", "bowman",    "--qty1",   qty1,
+                "--civ2",  "Westmarch", "--unit2",  "AXEMAN",
+                "--qty2",  qty2,        "--report", m_dir.filePath("report.txt")};
     }
 
-    QByteArray report() const
-    {
+    QByteArray report() const {
         QFile file(m_dir.filePath(QStringLiteral("report.txt")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static QByteArray withoutDateAndTime(const QByteArray& text)
-    {
+    static QByteArray withoutDateAndTime(const QByteArray& text) {
         QList<QByteArray> lines = text.split('\n');
         if (lines.size() < 2 || !lines[0].startsWith("Date : ") || !lines[1].startsWith("Time : "))
             return QByteArray("<no date and time lines>");
@@ -56,9 +53,9 @@ class TestSimCommand : public QObject {
     }
 
 private slots:
-    void workedExample()
-    {
-        const Run run = sim(battle("3", "2") << "--techs2" << "sharperaxes");
+    void workedExample() {
+        const Run run = sim(battle("3", "2") << "--techs2"
+                                             << "sharperaxes");
         QCOMPARE(run.status, 0);
         QFile expected(QStringLiteral(KELVADOR_TEST_DATA "/battle-worked-example/expected.txt"));
         QVERIFY(expected.open(QIODevice::ReadOnly));
@@ -66,13 +63,13 @@ private slots:
         QVERIFY(run.out.contains("3 Bowman againts 2 Axeman"));
     }
 
-    void json()
-    {
-        const Run run = sim(battle("3", "2") << "--techs2" << "SharperAxes" << "--json");
+    void json() {
+        const Run run = sim(battle("3", "2") << "--techs2"
+                                             << "SharperAxes"
+                                             << "--json");
         QCOMPARE(run.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(run.out).object();
-        QCOMPARE(o.keys(),
-                 (QStringList{"hitDamage", "rounds", "survivors", "units", "winner"}));
+        QCOMPARE(o.keys(), (QStringList{"hitDamage", "rounds", "survivors", "units", "winner"}));
         QCOMPARE(o["rounds"].toInt(), 8);
         QCOMPARE(o["winner"].toInt(), 1);
         QCOMPARE(o["survivors"].toArray(), (QJsonArray{3, 0}));
@@ -83,19 +80,22 @@ private slots:
         QVERIFY(run.out.contains("7.45"));
     }
 
-    void quantityAsTyped_data()
-    {
+    void quantityAsTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("battleLine");
         QTest::addColumn<QByteArray>("foodLine");
-        QTest::newRow("0 becomes 1") << "0" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
-        QTest::newRow("letters become 1") << "abc" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
-        QTest::newRow("250 becomes 100") << "250" << QByteArray("A battle between 100 Bowman") << QByteArray("\tFood  : 5000\r\n");
-        QTest::newRow("2.5 stays and fights as 2") << "2.5" << QByteArray("A battle between 2.5 Bowman") << QByteArray("\tFood  : 100\r\n");
+        QTest::newRow("0 becomes 1")
+            << "0" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
+        QTest::newRow("letters become 1")
+            << "abc" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
+        QTest::newRow("250 becomes 100") << "250" << QByteArray("A battle between 100 Bowman")
+                                         << QByteArray("\tFood  : 5000\r\n");
+        QTest::newRow("2.5 stays and fights as 2")
+            << "2.5" << QByteArray("A battle between 2.5 Bowman")
+            << QByteArray("\tFood  : 100\r\n");
     }
 
-    void quantityAsTyped()
-    {
+    void quantityAsTyped() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, battleLine);
         QFETCH(QByteArray, foodLine);
@@ -108,18 +108,20 @@ private slots:
     }
 
     // Present, even empty, means SET was pressed; absent means no SET.
-    void techsPresence()
-    {
+    void techsPresence() {
         QCOMPARE(sim(battle("3", "2")).status, 0);
         QVERIFY(report().contains("\tUpgrades      : \r\n\r\n * Axeman"));
-        QCOMPARE(sim(battle("3", "2") << "--techs1" << "").status, 0);
+        QCOMPARE(sim(battle("3", "2") << "--techs1"
+                                      << "")
+                     .status,
+                 0);
         QVERIFY(report().contains("\tUpgrades      : None\r\n\r\n * Axeman"));
     }
 
     // A restricted tech admitted against the enemy prints its note to stderr.
-    void restrictedTechNote()
-    {
-        const Run run = sim(battle("3", "2") << "--techs2" << "ThickHide,SharperAxes");
+    void restrictedTechNote() {
+        const Run run = sim(battle("3", "2") << "--techs2"
+                                             << "ThickHide,SharperAxes");
         QCOMPARE(run.status, 0);
         QVERIFY(run.err.contains("Note : You have chosen an upgrade (Thick Hide) which only "
                                  "applies against archer."));
@@ -127,8 +129,7 @@ private slots:
         QVERIFY(report().contains("\tHitpoints     : 85 (60)\r\n"));
     }
 
-    void reportToStandardOutput()
-    {
+    void reportToStandardOutput() {
         QStringList args = battle("3", "2");
         args.replace(args.size() - 1, QStringLiteral("-"));
         const Run run = sim(args);
@@ -138,43 +139,46 @@ private slots:
         QVERIFY(run.out.endsWith("\tPop   : 2\r\n\r\n"));
     }
 
-    void list()
-    {
+    void list() {
         const Run run = sim({"--data", dataDir(), "--list"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("Westmarch\n  Bowman\n  Axeman\n  Reed Skiff\n  Crag Hawk\n"));
     }
 
-    void errors_data()
-    {
+    void errors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("message");
         const QString data = dataDir();
-        const QStringList base{"--data", data, "--civ1", "westmarch", "--unit1", "bowman",
-                               "--civ2", "westmarch"};
+        const QStringList base{"--data",  data,     "--civ1", "westmarch",
+                               "--unit1", "bowman", "--civ2", "westmarch"};
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray("bogus");
         QTest::newRow("unknown civilization")
-            << (QStringList(base) << "--unit2" << "axeman" << "--civ1" << "nowhere") << 2
-            << QByteArray("unknown civilization \"nowhere\"");
-        QTest::newRow("unknown unit") << (QStringList(base) << "--unit2" << "dragon") << 2
-                                      << QByteArray("no unit \"dragon\"");
-        QTest::newRow("tech not listed")
-            << (QStringList(base) << "--unit2" << "axeman" << "--techs2" << "SwiftMarch") << 2
-            << QByteArray("SwiftMarch");
+            << (QStringList(base) << "--unit2"
+                                  << "axeman"
+                                  << "--civ1"
+                                  << "nowhere")
+            << 2 << QByteArray("unknown civilization \"nowhere\"");
+        QTest::newRow("unknown unit") << (QStringList(base) << "--unit2"
+                                                            << "dragon")
+                                      << 2 << QByteArray("no unit \"dragon\"");
+        QTest::newRow("tech not listed") << (QStringList(base) << "--unit2"
+                                                               << "axeman"
+                                                               << "--techs2"
+                                                               << "SwiftMarch")
+                                         << 2 << QByteArray("SwiftMarch");
         QTest::newRow("missing unit")
             << QStringList{"--data", data, "--civ1", "westmarch", "--unit1", "bowman"} << 2
             << QByteArray("--civ2");
-        QTest::newRow("missing data folder")
-            << QStringList{"--data", data + "/nowhere", "--list"} << 1
-            << QByteArray("Can't find /data/civs.txt");
-        QTest::newRow("report path is a folder")
-            << (QStringList(base) << "--unit2" << "axeman" << "--report" << data) << 1
-            << QByteArray("cli-worked-example");
+        QTest::newRow("missing data folder") << QStringList{"--data", data + "/nowhere", "--list"}
+                                             << 1 << QByteArray("Can't find /data/civs.txt");
+        QTest::newRow("report path is a folder") << (QStringList(base) << "--unit2"
+                                                                       << "axeman"
+                                                                       << "--report" << data)
+                                                 << 1 << QByteArray("cli-worked-example");
     }
 
-    void errors()
-    {
+    void errors() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QByteArray, message);

@@ -4,28 +4,23 @@
 
 #include <QDate>
 #include <QTemporaryDir>
-#include <QTime>
 #include <QTest>
+#include <QTime>
 
 // Runs under the user's real locale: once as started (C locale in CI) and once
 // with LC_ALL=de_DE.UTF-8, where KELVADOR_EXPECT_SEPARATOR names ",".
 class TestLocale : public QObject {
     Q_OBJECT
 
-    QString expected() const
-    {
+    QString expected() const {
         const QString e = qEnvironmentVariable("KELVADOR_EXPECT_SEPARATOR");
         return e.isEmpty() ? QStringLiteral(".") : e;
     }
 
 private slots:
-    void monetarySeparator()
-    {
-        QCOMPARE(GetLocaleText(LOCALE_SMONDECIMALSEP), expected());
-    }
+    void monetarySeparator() { QCOMPARE(GetLocaleText(LOCALE_SMONDECIMALSEP), expected()); }
 
-    void unknownItemIsOneNul()
-    {
+    void unknownItemIsOneNul() {
         const QString text = GetLocaleText(14);
         QCOMPARE(text.size(), 1);
         QCOMPARE(text.at(0), QChar(u'\0'));
@@ -34,8 +29,7 @@ private slots:
     }
 
     // The report's date and time lines follow the user's formats.
-    void reportDateAndTime()
-    {
+    void reportDateAndTime() {
         const bool german = expected() == QLatin1String(",");
         QCOMPARE(UserShortDateText(QDate(2005, 2, 1)),
                  german ? QStringLiteral("01.02.2005") : QStringLiteral("02/01/05"));
@@ -43,8 +37,7 @@ private slots:
     }
 
     // A data file written with "." reads the same whatever the user's locale.
-    void dataFileReadsInEveryLocale()
-    {
+    void dataFileReadsInEveryLocale() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QFile civs(dir.filePath(QStringLiteral("civs.txt")));

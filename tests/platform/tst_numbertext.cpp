@@ -32,8 +32,7 @@ private slots:
     void titleText();
 };
 
-void TestNumberText::floatText_data()
-{
+void TestNumberText::floatText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole") << 8.0f << "8";
@@ -48,15 +47,13 @@ void TestNumberText::floatText_data()
     QTest::newRow("seven digits") << 1234567.0f << "1234567";
 }
 
-void TestNumberText::floatText()
-{
+void TestNumberText::floatText() {
     QFETCH(float, value);
     QFETCH(QString, text);
     QCOMPARE(FloatText(value), text);
 }
 
-void TestNumberText::damageText_data()
-{
+void TestNumberText::damageText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("7.45f rounds up to 7.45") << 7.45f << "7.45";
@@ -70,15 +67,13 @@ void TestNumberText::damageText_data()
     QTest::newRow("whole") << 12.0f << "12.00";
 }
 
-void TestNumberText::damageText()
-{
+void TestNumberText::damageText() {
     QFETCH(float, value);
     QFETCH(QString, text);
     QCOMPARE(DamageText(value), text);
 }
 
-void TestNumberText::hitPointsText_data()
-{
+void TestNumberText::hitPointsText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("54.75") << 54.75f << "55";
@@ -88,15 +83,13 @@ void TestNumberText::hitPointsText_data()
     QTest::newRow("just below half") << 44.25f << "44";
 }
 
-void TestNumberText::hitPointsText()
-{
+void TestNumberText::hitPointsText() {
     QFETCH(float, value);
     QFETCH(QString, text);
     QCOMPARE(HitPointsText(value), text);
 }
 
-void TestNumberText::costText()
-{
+void TestNumberText::costText() {
     QCOMPARE(CostText(60, 10), QStringLiteral("60 (600)"));
     QCOMPARE(CostText(60, 2), QStringLiteral("60 (120)"));
     QCOMPARE(CostText(0, 100), QStringLiteral("0 (0)"));
@@ -105,8 +98,7 @@ void TestNumberText::costText()
 }
 
 // The "," locale injected as the default number format and data separator.
-void TestNumberText::commaLocaleText()
-{
+void TestNumberText::commaLocaleText() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(FloatText(4.1f), QStringLiteral("4,1"));
     QCOMPARE(DamageText(1234.5f), QStringLiteral("1234,50"));
@@ -121,8 +113,7 @@ void TestNumberText::commaLocaleText()
     QCOMPARE(quantity, 2.0);
 }
 
-void TestNumberText::readDataNumbers_data()
-{
+void TestNumberText::readDataNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<float>("value");
@@ -135,8 +126,7 @@ void TestNumberText::readDataNumbers_data()
     QTest::newRow("too large for float") << "1e39" << false << 0.0f;
 }
 
-void TestNumberText::readDataNumbers()
-{
+void TestNumberText::readDataNumbers() {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(float, value);
@@ -146,8 +136,7 @@ void TestNumberText::readDataNumbers()
         QCOMPARE(read, value);
 }
 
-void TestNumberText::readDataInt_data()
-{
+void TestNumberText::readDataInt_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<qint64>("value");
@@ -160,8 +149,7 @@ void TestNumberText::readDataInt_data()
     QTest::newRow("letters") << "abc" << int(IntRead::NotANumber) << qint64(0);
 }
 
-void TestNumberText::readDataInt()
-{
+void TestNumberText::readDataInt() {
     QFETCH(QString, text);
     QFETCH(int, outcome);
     QFETCH(qint64, value);
@@ -171,27 +159,37 @@ void TestNumberText::readDataInt()
         QCOMPARE(read, value);
 }
 
-void TestNumberText::quantityText_data()
-{
+void TestNumberText::quantityText_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("corrected");
     QTest::addColumn<double>("quantity");
-    QTest::newRow("empty") << "" << "1" << 1.0;
-    QTest::newRow("letter") << "a" << "1" << 1.0;
-    QTest::newRow("lone sign") << "-" << "1" << 1.0;
-    QTest::newRow("zero") << "0" << "1" << 1.0;
-    QTest::newRow("negative") << "-5" << "1" << 1.0;
-    QTest::newRow("half") << "0.5" << "1" << 1.0;
-    QTest::newRow("101") << "101" << "100" << 100.0;
-    QTest::newRow("250") << "250" << "100" << 100.0;
-    QTest::newRow("100 stays") << "100" << "100" << 100.0;
-    QTest::newRow("fraction stays") << "2.5" << "2.5" << 2.0;
-    QTest::newRow("100.9 stays") << "100.9" << "100.9" << 100.0;
-    QTest::newRow("ten") << "10" << "10" << 10.0;
+    QTest::newRow("empty") << ""
+                           << "1" << 1.0;
+    QTest::newRow("letter") << "a"
+                            << "1" << 1.0;
+    QTest::newRow("lone sign") << "-"
+                               << "1" << 1.0;
+    QTest::newRow("zero") << "0"
+                          << "1" << 1.0;
+    QTest::newRow("negative") << "-5"
+                              << "1" << 1.0;
+    QTest::newRow("half") << "0.5"
+                          << "1" << 1.0;
+    QTest::newRow("101") << "101"
+                         << "100" << 100.0;
+    QTest::newRow("250") << "250"
+                         << "100" << 100.0;
+    QTest::newRow("100 stays") << "100"
+                               << "100" << 100.0;
+    QTest::newRow("fraction stays") << "2.5"
+                                    << "2.5" << 2.0;
+    QTest::newRow("100.9 stays") << "100.9"
+                                 << "100.9" << 100.0;
+    QTest::newRow("ten") << "10"
+                         << "10" << 10.0;
 }
 
-void TestNumberText::quantityText()
-{
+void TestNumberText::quantityText() {
     QFETCH(QString, typed);
     QFETCH(QString, corrected);
     QFETCH(double, quantity);
@@ -201,8 +199,7 @@ void TestNumberText::quantityText()
     QCOMPARE(q, quantity);
 }
 
-void TestNumberText::stepQuantity_data()
-{
+void TestNumberText::stepQuantity_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("result");
@@ -215,16 +212,14 @@ void TestNumberText::stepQuantity_data()
     QTest::newRow("other key") << "2.5" << int(QuantityKey::Other) << "2.5";
 }
 
-void TestNumberText::stepQuantity()
-{
+void TestNumberText::stepQuantity() {
     QFETCH(QString, text);
     QFETCH(int, key);
     QFETCH(QString, result);
     QCOMPARE(StepQuantityText(text, QuantityKey(key)), result);
 }
 
-void TestNumberText::titleText()
-{
+void TestNumberText::titleText() {
     QCOMPARE(TitleText(QStringLiteral("2.5"), QStringLiteral("Pikeman"), QStringLiteral("10"),
                        QStringLiteral("Bowman")),
              QStringLiteral("2.5 Pikeman againts 10 Bowman"));

@@ -6,8 +6,7 @@
 
 namespace {
 
-UnitRecord baseUnit()
-{
+UnitRecord baseUnit() {
     UnitRecord r;
     r.Name = QStringLiteral("Pikeman");
     r.HackDmg = 10;
@@ -25,8 +24,7 @@ UnitRecord baseUnit()
     return r;
 }
 
-bool sameBits(float a, float b)
-{
+bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -40,8 +38,7 @@ class TestEffectiveStats : public QObject {
     static QString fixture() { return QStringLiteral(KELVADOR_TEST_DATA "/catalog-example"); }
 
 private slots:
-    void noUpgradesKeepsBase()
-    {
+    void noUpgradesKeepsBase() {
         UnitRecord r = baseUnit();
         ComputeEffectiveStats(r, Accumulators{});
         QCOMPARE(r.EffHackDmg, r.HackDmg);
@@ -56,8 +53,7 @@ private slots:
         QCOMPARE(r.EffRange, 16.0f);
     }
 
-    void upgrades_data()
-    {
+    void upgrades_data() {
         QTest::addColumn<Accumulators>("acc");
         QTest::addColumn<QString>("field");
         QTest::addColumn<float>("expected");
@@ -97,8 +93,7 @@ private slots:
         QTest::newRow("crush add and multiplier") << a << "crush" << 4.5f;
     }
 
-    void upgrades()
-    {
+    void upgrades() {
         QFETCH(Accumulators, acc);
         QFETCH(QString, field);
         QFETCH(float, expected);
@@ -118,8 +113,7 @@ private slots:
 
     // Hack and speed are computed in single precision step by step, crush in
     // double rounded once; the last bit shows which.
-    void precisionOfEachStep()
-    {
+    void precisionOfEachStep() {
         UnitRecord r = baseUnit();
         r.HackDmg = 6.5f;
         r.CrushDmg = 6.5f;
@@ -133,8 +127,7 @@ private slots:
         QVERIFY(sameBits(r.EffSpeed, 4.715000152587891f));
     }
 
-    void refreshKeepsOtherSide()
-    {
+    void refreshKeepsOtherSide() {
         AppState state;
         QCOMPARE(StartUp(state, fixture()).kind, LoadOutcome::Complete);
         QCOMPARE(state.p1.Name, QStringLiteral("Pikeman"));
@@ -174,8 +167,7 @@ private slots:
     }
 
     // A civilization picked without a unit: the refresh takes the first unit.
-    void missingSelectionTakesFirstUnit()
-    {
+    void missingSelectionTakesFirstUnit() {
         AppState state;
         StartUp(state, fixture());
         SelectCiv(state, 2, 1);
@@ -184,8 +176,7 @@ private slots:
         QCOMPARE(state.p2.Unit.Name, QStringLiteral("Bowman"));
     }
 
-    void emptyCatalogRefreshFails()
-    {
+    void emptyCatalogRefreshFails() {
         AppState state;
         state.UpgradeSet = true;
         QVERIFY(!RefreshSide(state, 1));
