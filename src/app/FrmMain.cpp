@@ -25,12 +25,14 @@ namespace {
 
 const QColor Brown(128, 64, 0);
 
+// The window was laid out for a narrow sans serif and a fixed-pitch font;
+// Liberation Sans keeps the texts within their boxes where DejaVu Sans would not.
 void RegisterFontSubstitutes() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
 }
 
