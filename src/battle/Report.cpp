@@ -47,8 +47,70 @@ ReportWriter::ReportWriter(QIODevice* device, qsizetype chunkSize) : device_(dev
         buffer_.resize(static_cast<size_t>(chunkSize > 0 ? chunkSize : 1));
 }
 
+ReportWriter::~ReportWriter() {
+    if (!helper_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    helper_.join();
+}
+
+void ReportWriter::helperLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return pending_ || stop_; });
+        if (!pending_)
+            return;
+        const char* data = spare_.data();
+        const qsizetype size = pendingSize_;
+        lock.unlock();
+        QString error;
+        const bool ok = writeAll(data, size, &error);
+        lock.lock();
+        if (!ok && !helperFailed_) {
+            helperFailed_ = true;
+            helperError_ = error;
+        }
+        pending_ = false;
+        changed_.notify_all();
+    }
+}
+
+void ReportWriter::waitForHelper() {
+    if (!helper_.joinable())
+        return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_; });
+    if (helperFailed_ && !failed_) {
+        failed_ = true;
+        error_ = helperError_;
+    }
+}
+
 void ReportWriter::makeRoom(qsizetype size) {
-    Flush();
+    if (!failed_ && used_ > 0) {
+        waitForHelper();
+        if (!failed_) {
+            // The full buffer goes to the helper; lines go on into the spare one.
+            if (spare_.size() < buffer_.size())
+                spare_.resize(buffer_.size());
+            {
+                const std::lock_guard lock(mutex_);
+                buffer_.swap(spare_);
+                pendingSize_ = used_;
+                pending_ = true;
+            }
+            if (helper_.joinable())
+                changed_.notify_all();
+            else
+                helper_ = std::thread([this] { helperLoop(); });
+            written_ += used_;
+        }
+    }
+    used_ = 0;
     if (size > static_cast<qsizetype>(buffer_.size())) // a line longer than a chunk
         buffer_.resize(static_cast<size_t>(size));
 }
@@ -80,27 +142,31 @@ void ReportWriter::WriteUtf8Line(std::initializer_list<QByteArrayView> pieces) {
     std::memcpy(at, LineEnd, LineEndSize);
 }
 
-bool ReportWriter::Flush() {
-    if (!device_ || failed_) {
-        used_ = 0;
-        return !failed_;
-    }
-    const char* data = buffer_.data();
-    qsizetype left = used_;
-    while (left > 0) {
-        const qint64 n = device_->write(data, left);
+bool ReportWriter::writeAll(const char* data, qsizetype size, QString* error) {
+    while (size > 0) {
+        const qint64 n = device_->write(data, size);
         if (n <= 0) {
-            failed_ = true;
-            error_ = device_->errorString();
-            used_ = 0;
+            *error = device_->errorString();
             return false;
         }
         data += n;
-        left -= static_cast<qsizetype>(n);
-        written_ += n;
+        size -= static_cast<qsizetype>(n);
+    }
+    return true;
+}
+
+bool ReportWriter::Flush() {
+    if (!device_)
+        return true;
+    waitForHelper();
+    if (!failed_ && used_ > 0) {
+        if (writeAll(buffer_.data(), used_, &error_))
+            written_ += used_;
+        else
+            failed_ = true;
     }
     used_ = 0;
-    return true;
+    return !failed_;
 }
 
 QString ReportDateText(const QDate& date) {

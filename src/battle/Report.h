@@ -8,20 +8,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QIODevice;
 
 // Writes the battle report line by line, UTF-8 with CR LF line ends. Lines
-// are gathered in one buffer and handed to the device in large chunks, so a
-// report of a million lines costs little more than writing its bytes. Without
-// a device the lines are dropped. After the first failed write nothing more is
-// written and Failed() stays true.
+// are gathered in a buffer of chunkSize bytes; a full buffer goes to a helper
+// thread that writes it to the device while the next one fills, so a report
+// of a million lines costs little more than writing its bytes. A report that
+// fits in one buffer never starts the thread. Without a device the lines are
+// dropped. After the first failed write nothing more is written and Failed()
+// stays true. The device must not be used elsewhere until Flush() returns.
 class ReportWriter {
 public:
     explicit ReportWriter(QIODevice* device, qsizetype chunkSize = 1 << 20);
+    ~ReportWriter();
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
 
@@ -29,7 +35,8 @@ public:
     void WriteReportLine(const QString& text);
     // Appends the UTF-8 pieces, one after the other, + CR LF.
     void WriteUtf8Line(std::initializer_list<QByteArrayView> pieces);
-    // Hands everything buffered to the device. False once a write has failed.
+    // Hands everything buffered to the device and waits until it is written.
+    // False once a write has failed.
     bool Flush();
 
     bool HasDevice() const { return device_ != nullptr; }
@@ -50,13 +57,30 @@ private:
     }
     void makeRoom(qsizetype size);
     void commit(qsizetype size) { used_ += size; }
+    // Waits until the helper thread has written what it was given.
+    void waitForHelper();
+    void helperLoop();
+    // Writes bytes to the device; the error text when it fails.
+    bool writeAll(const char* data, qsizetype size, QString* error);
 
     QIODevice* device_;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_; // being filled
     qsizetype used_ = 0;
     qint64 written_ = 0;
     bool failed_ = false;
     QString error_;
+
+    // The hand-over to the helper thread: spare_ holds pendingSize_ bytes to
+    // write while pending_; the helper alone touches the device meanwhile.
+    std::vector<char> spare_;
+    std::thread helper_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    qsizetype pendingSize_ = 0;
+    bool pending_ = false;
+    bool stop_ = false;
+    bool helperFailed_ = false;
+    QString helperError_;
 };
 
 // The date and time of the report: the user's short date format, and the

@@ -212,6 +212,7 @@ private slots:
     void fractionalQuantityText();
     void reportThatCannotBeCreated_data();
     void reportThatCannotBeCreated();
+    void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
 };
 
@@ -737,12 +738,26 @@ void TestBattle::reportThatCannotBeCreated() {
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("battledetail.txt"))).isDir());
 }
 
+void TestBattle::reportThatCannotBeWritten_data() {
+    QTest::addColumn<int>("hitPoints");
+    QTest::newRow("small report") << 0;
+    QTest::newRow("report of many chunks") << 300;
+}
+
 void TestBattle::reportThatCannotBeWritten() {
+    QFETCH(int, hitPoints);
     QFile full(QStringLiteral("/dev/full"));
     if (!full.exists())
         QSKIP("no /dev/full here");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const BattleOutcome outcome = RunBattle(workedExample(), &full, Now);
+    AppState state = workedExample();
+    if (hitPoints > 0) {
+        // 100 against 100 at one damage a hit: megabytes of report.
+        state = battle(
+            unit({.name = QStringLiteral("Alpha"), .hp = float(hitPoints)}), QStringLiteral("100"),
+            unit({.name = QStringLiteral("Beta"), .hp = float(hitPoints)}), QStringLiteral("100"));
+    }
+    const BattleOutcome outcome = RunBattle(state, &full, Now);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.startsWith(
                  QStringLiteral("Cannot write the battle report file /dev/full: ")),

@@ -14,6 +14,7 @@ private slots:
     void writerEndsLinesWithCrLfInUtf8();
     void writerHandsOverChunks_data();
     void writerHandsOverChunks();
+    void writerReportsFailedWrites_data();
     void writerReportsFailedWrites();
     void writerWithoutDeviceDropsLines();
 
@@ -66,12 +67,20 @@ void TestReport::writerHandsOverChunks() {
     QCOMPARE(buffer.data(), expected);
 }
 
+void TestReport::writerReportsFailedWrites_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("fails in the last write") << 1;
+    QTest::newRow("fails while lines go on") << 200;
+}
+
 void TestReport::writerReportsFailedWrites() {
+    QFETCH(int, lines);
     QBuffer buffer;
     buffer.open(QIODevice::ReadOnly);
     ReportWriter writer(&buffer, 16);
-    writer.WriteReportLine(QStringLiteral("first"));
-    QVERIFY(!writer.Failed());
+    for (int i = 1; i < lines; ++i)
+        writer.WriteReportLine(QStringLiteral("line %1").arg(i));
+    writer.WriteReportLine(QStringLiteral("last"));
     QVERIFY(!writer.Flush());
     QVERIFY(writer.Failed());
     QVERIFY(!writer.ErrorString().isEmpty());
