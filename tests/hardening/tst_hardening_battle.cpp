@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace hardening;
 
 Q_DECLARE_METATYPE(hardening::Stats)
@@ -38,6 +41,8 @@ private slots:
     void fullDisk();
     void fullDiskKeepsWhatFitted_data();
     void fullDiskKeepsWhatFitted();
+    void fullDiskOnTheReportFile_data();
+    void fullDiskOnTheReportFile();
     void pathological_data();
     void pathological();
 };
@@ -153,6 +158,63 @@ void TestHardeningBattle::fullDiskKeepsWhatFitted() {
     FillingDevice filling(capacity);
     QVERIFY(!RunBattle(state, &filling, Now).ok);
     QCOMPARE(filling.kept, whole.data().left(capacity));
+}
+
+void TestHardeningBattle::fullDiskOnTheReportFile_data() {
+    QTest::addColumn<qint64>("capacity");
+    QTest::newRow("nothing fits") << qint64(0);
+    QTest::newRow("the header fits") << qint64(300);
+    QTest::newRow("one chunk fits") << qint64((1 << 20) + 5);
+}
+
+namespace {
+
+// Files that the process still holds open under this path.
+int openHandles(const QString& path) {
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        count += fd.symLinkTarget() == QFileInfo(path).canonicalFilePath() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The file-size limit makes the disk fill up under the report file itself,
+// where /dev/full cannot stand: the report path is deleted before each run.
+void TestHardeningBattle::fullDiskOnTheReportFile() {
+    QFETCH(qint64, capacity);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("battledetail.txt"));
+    const AppState state =
+        MakeBattle({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}, 10,
+                   {.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}, 10, false);
+    QVERIFY(SimulateBattle(state, path, Now).ok);
+    QFile whole(path);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray report = whole.readAll();
+    QCOMPARE(openHandles(path), 1); // the count sees an open report
+    whole.close();
+    QVERIFY(report.size() > capacity);
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(capacity);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const BattleOutcome outcome = SimulateBattle(state, path, Now);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot write the battle report file ")),
+             qPrintable(outcome.message));
+    QCOMPARE(openHandles(path), 0);
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), report.left(capacity));
 }
 
 void TestHardeningBattle::pathological_data() {
