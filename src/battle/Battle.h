@@ -15,7 +15,7 @@ struct BattleResult {
     int winner = 0;       // 1, 2, or 0 for a draw
     float hitDamage1 = 0; // after the no-damage rules
     float hitDamage2 = 0;
-    qint64 attackLines = 0; // attack lines the report lists
+    qint64 attackLines = 0; // attack lines the report lists (or would list, without one)
 };
 
 struct BattleOutcome {

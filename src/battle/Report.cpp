@@ -136,6 +136,8 @@ void ReportWriter::WriteUtf8Line(std::initializer_list<QByteArrayView> pieces) {
         size += piece.size();
     char* at = reserve(size);
     for (const QByteArrayView piece : pieces) {
+        if (piece.isEmpty()) // an empty view may have no data at all
+            continue;
         std::memcpy(at, piece.data(), static_cast<size_t>(piece.size()));
         at += piece.size();
     }

@@ -143,11 +143,10 @@ public:
     AttackLineWriter(const QString& nameX, int attackers, float damage, const QString& nameY,
                      int targets);
 
-    // attacker in 1..attackers, target in 1..targets. Inline: a long battle
-    // writes a million of these.
+    // attacker in 1..attackers, target in 1..targets; the writer has a
+    // device. Inline: a long battle writes a million of these. After a failed
+    // write the lines are dropped chunk by chunk.
     void Write(ReportWriter& writer, int attacker, int target, float hitPointsLeft) {
-        if (!writer.device_ || writer.failed_)
-            return;
         const Piece t = tail(hitPointsLeft);
         const Piece h = heads_[static_cast<size_t>(attacker - 1)];
         const Piece n = targets_[static_cast<size_t>(target - 1)];
