@@ -170,7 +170,11 @@ private:
         qsizetype size = 0;
     };
     static char* copyPiece(char* to, const char* from, qsizetype size) {
-        if (size <= Slack)
+        if (size <= 16)
+            std::memcpy(to, from, 16);
+        else if (size <= 32)
+            std::memcpy(to, from, 32);
+        else if (size <= Slack)
             std::memcpy(to, from, Slack);
         else
             std::memcpy(to, from, static_cast<size_t>(size));
