@@ -1,7 +1,7 @@
 #include "Battle.h"
 
 #include "HitDamage.h"
-#include "Quantity.h"
+#include "platform/Quantity.h"
 #include "Report.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"

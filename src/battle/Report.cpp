@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 
 #include <QIODevice>
@@ -20,24 +21,6 @@ QString tab() {
 QString statLine(const char* label, const QString& effective, const QString& base) {
     return tab() + QLatin1String(label) + effective + QStringLiteral(" (") + base +
            QStringLiteral(")");
-}
-
-// Drops the time-zone fields ("t") from a time format, keeping quoted text.
-QString withoutTimeZone(const QString& format) {
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result += c;
-    }
-    // The blank that stood before or after the zone goes with it.
-    result = result.trimmed();
-    while (result.contains(QStringLiteral("  ")))
-        result.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return result;
 }
 
 } // namespace
@@ -172,12 +155,11 @@ bool ReportWriter::Flush() {
 }
 
 QString ReportDateText(const QDate& date) {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return UserShortDateText(date);
 }
 
 QString ReportTimeText(const QTime& time) {
-    const QLocale locale;
-    return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    return UserTimeText(time);
 }
 
 QStringList ReportHeaderLines(const QDateTime& now, const QString& qtyText1, const QString& name1,

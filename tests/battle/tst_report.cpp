@@ -1,4 +1,5 @@
 #include "battle/Report.h"
+#include "platform/LocaleText.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -21,8 +22,7 @@ private slots:
     void attackLineFastFormMatches_data();
     void attackLineFastFormMatches();
 
-    void timeHasSecondsAndNoZone_data();
-    void timeHasSecondsAndNoZone();
+    void headerDateAndTime();
 
     void resultWording_data();
     void resultWording();
@@ -141,26 +141,14 @@ void TestReport::attackLineFastFormMatches() {
     QCOMPARE(buffer.data(), line + line);
 }
 
-void TestReport::timeHasSecondsAndNoZone_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("German") << "de_DE"
-                            << "18:30:05";
-    QTest::newRow("C") << "C"
-                       << "18:30:05";
-    QTest::newRow("US English") << "en_US"
-                                << "6:30:05 PM";
-}
-
-void TestReport::timeHasSecondsAndNoZone() {
-    QFETCH(QString, locale);
-    QFETCH(QString, expected);
-    QLocale::setDefault(QLocale(locale));
-    QCOMPARE(ReportTimeText(QTime(18, 30, 5)), expected);
+// The date and time lines take the user's formats (the tests run in the C locale).
+void TestReport::headerDateAndTime() {
     const QStringList header =
         ReportHeaderLines(QDateTime(QDate(2005, 2, 1), QTime(18, 30, 5)), QStringLiteral("3"),
                           QStringLiteral("Bowman"), QStringLiteral("2"), QStringLiteral("Axeman"));
-    QCOMPARE(header.at(1), QStringLiteral("Time : ") + expected);
+    QCOMPARE(header.at(0), QStringLiteral("Date : ") + UserShortDateText(QDate(2005, 2, 1)));
+    QCOMPARE(header.at(1), QStringLiteral("Time : 18:30:05"));
+    QCOMPARE(header.at(3), QStringLiteral("A battle between 3 Bowman and 2 Axeman"));
 }
 
 void TestReport::resultWording_data() {
