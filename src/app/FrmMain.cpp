@@ -5,7 +5,7 @@
 #include "ImageButton.h"
 #include "SideCommands.h"
 #include "battle/Battle.h"
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "upgrades/PanelText.h"

@@ -1,7 +1,7 @@
 #include "SimCommand.h"
 
 #include "battle/Battle.h"
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 #include "platform/AppInfo.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"

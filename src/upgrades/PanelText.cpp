@@ -1,6 +1,6 @@
 #include "PanelText.h"
 
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"

@@ -3,7 +3,7 @@
 #include "app/ImageButton.h"
 #include "app/SideCommands.h"
 #include "battle/Battle.h"
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"

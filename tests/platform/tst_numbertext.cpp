@@ -1,4 +1,4 @@
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 #include "platform/NumberText.h"
 
 #include <QLocale>
