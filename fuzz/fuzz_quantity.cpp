@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "battle/Quantity.h"
+#include "platform/Quantity.h"
 
 namespace {
 
