@@ -173,7 +173,8 @@ namespace {
 int openHandles(const QString& path) {
     int count = 0;
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+    for (const QFileInfo& fd :
+         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         count += fd.symLinkTarget() == QFileInfo(path).canonicalFilePath() ? 1 : 0;
     return count;
 }
