@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    static_cast<double>(f), qPrintable(hp));
     }
 
-    // Costs are whole numbers; any normal double must still come back to 15 digits.
-    if (std::isfinite(d) && (d == 0 || std::fabs(d) >= DBL_MIN)) {
+    // Costs are whole numbers; any normal double must still come back to 15
+    // digits. Next to the largest double the 15-digit text rounds past it.
+    if (std::isfinite(d) && (d == 0 || std::fabs(d) >= DBL_MIN) && std::fabs(d) <= 1e308) {
         const QString text = DoubleText(d);
         checkNoGrouping(text);
         FUZZ_CHECK(std::fabs(readBack(text) - d) <= 5.000001e-15 * std::fabs(d), "%.17g -> \"%s\"",
