@@ -14,7 +14,7 @@ namespace {
 const QDateTime Now(QDate(2005, 2, 1), QTime(18, 30, 5));
 
 // The fields a battle reads, with durable defaults.
-struct Spec {
+struct Fighter {
     QString name;
     float hack = 0;
     float pierce = 1;
@@ -32,11 +32,11 @@ struct Spec {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Spec)
+Q_DECLARE_METATYPE(Fighter)
 
 namespace {
 
-UnitRecord unit(const Spec& s, const Accumulators& acc = {}) {
+UnitRecord unit(const Fighter& s, const Accumulators& acc = {}) {
     UnitRecord r;
     r.Name = s.name;
     r.UnitType = QStringLiteral("soldier");
@@ -379,8 +379,8 @@ void TestBattle::shortRangeSideWipedOutInApproach() {
 
 void TestBattle::mutualDestructionIsADraw() {
     // Each side's first hits kill both enemies; side 2 still strikes back with both.
-    const Spec killer{.name = QStringLiteral("Blade"), .hack = 10, .pierce = 0, .hp = 10};
-    Spec other = killer;
+    const Fighter killer{.name = QStringLiteral("Blade"), .hack = 10, .pierce = 0, .hp = 10};
+    Fighter other = killer;
     other.name = QStringLiteral("Sabre");
     const Run r = run(battle(unit(killer), QStringLiteral("2"), unit(other), QStringLiteral("2")));
     QVERIFY(r.outcome.ok);
@@ -554,23 +554,23 @@ void TestBattle::meleeAtSeaAgainstLand() {
 }
 
 void TestBattle::guard_data() {
-    QTest::addColumn<Spec>("side1");
-    QTest::addColumn<Spec>("side2");
+    QTest::addColumn<Fighter>("side1");
+    QTest::addColumn<Fighter>("side2");
     QTest::addColumn<QStringList>("expected"); // the lines after the last attack line
 
     QTest::newRow("both sides heal their target")
-        << Spec{.name = QStringLiteral("Alpha"), .pierce = 10, .pierceArm = 120, .hp = 50}
-        << Spec{.name = QStringLiteral("Beta"), .pierce = 10, .pierceArm = 120, .hp = 50}
+        << Fighter{.name = QStringLiteral("Alpha"), .pierce = 10, .pierceArm = 120, .hp = 50}
+        << Fighter{.name = QStringLiteral("Beta"), .pierce = 10, .pierceArm = 120, .hp = 50}
         << QStringList{"No unit lost hitpoints in round #1, battle terminated", "",
                        "* END OF BATTLE *", "", "The battle ended up in a draw after 1 round"};
     QTest::newRow("hit points too large to lose a point")
-        << Spec{.name = QStringLiteral("Alpha"), .hp = 1e8f}
-        << Spec{.name = QStringLiteral("Beta"), .hp = 1e8f}
+        << Fighter{.name = QStringLiteral("Alpha"), .hp = 1e8f}
+        << Fighter{.name = QStringLiteral("Beta"), .hp = 1e8f}
         << QStringList{"No unit lost hitpoints in round #1, battle terminated", "",
                        "* END OF BATTLE *", "", "The battle ended up in a draw after 1 round"};
     QTest::newRow("harmless archers and a runner that does not move")
-        << Spec{.name = QStringLiteral("Alpha"), .range = 10}
-        << Spec{.name = QStringLiteral("Beta"), .pierceArm = 100, .speed = 0}
+        << Fighter{.name = QStringLiteral("Alpha"), .range = 10}
+        << Fighter{.name = QStringLiteral("Beta"), .pierceArm = 100, .speed = 0}
         << QStringList{"\t\tBeta are now 10 yards away from Alpha",
                        "No unit lost hitpoints in round #1, battle terminated",
                        "",
@@ -578,20 +578,20 @@ void TestBattle::guard_data() {
                        "",
                        "The battle ended up in a draw after 1 round"};
     QTest::newRow("a runner that does not move still gets shot")
-        << Spec{.name = QStringLiteral("Alpha"), .pierce = 40, .range = 10}
-        << Spec{.name = QStringLiteral("Beta"), .hp = 60, .speed = 0}
+        << Fighter{.name = QStringLiteral("Alpha"), .pierce = 40, .range = 10}
+        << Fighter{.name = QStringLiteral("Beta"), .hp = 60, .speed = 0}
         << QStringList{"\t\tBeta are now 10 yards away from Alpha", "", "* END OF BATTLE *", "",
                        "The winner was Alpha with 2 units left after 2 rounds"};
     QTest::newRow("a round that ends the battle is not guarded")
-        << Spec{.name = QStringLiteral("Alpha"), .pierce = 0, .pierceArm = 120}
-        << Spec{.name = QStringLiteral("Beta"), .hp = 0}
+        << Fighter{.name = QStringLiteral("Alpha"), .pierce = 0, .pierceArm = 120}
+        << Fighter{.name = QStringLiteral("Beta"), .hp = 0}
         << QStringList{"", "* END OF BATTLE *", "",
                        "The winner was Alpha with 2 units left after 1 round"};
 }
 
 void TestBattle::guard() {
-    QFETCH(Spec, side1);
-    QFETCH(Spec, side2);
+    QFETCH(Fighter, side1);
+    QFETCH(Fighter, side2);
     QFETCH(QStringList, expected);
     const Run r = run(battle(unit(side1), QStringLiteral("2"), unit(side2), QStringLiteral("2")));
     QVERIFY(r.outcome.ok);
