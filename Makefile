@@ -1,8 +1,9 @@
 # The two commands of the README's quick start.
 #   make run   installs what is missing, builds and starts Kelvador
 #   make test  installs what is missing, builds and runs every test, then
-#              runs the whole suite again under AddressSanitizer + UBSan
-.PHONY: run test build build-asan bench fuzz clean format
+#              runs the whole suite again under AddressSanitizer + UBSan and
+#              runs each fuzzer once over its corpus
+.PHONY: run test build bench fuzz clean format
 
 JOBS ?= $(shell nproc)
 
@@ -19,6 +20,9 @@ test: build
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/fuzz.sh build/fuzz --corpus-only
 
 bench: build
 	tools/bench.sh build/release
