@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         float fromData = 0;
         FUZZ_CHECK(ReadDataFloat(dataText, locale.separator, &fromData), "\"%s\"",
                    qPrintable(dataText));
+        // Reading into a float adds up to half a float step (6e-8 of the value).
         FUZZ_CHECK(std::fabs(static_cast<double>(fromData) - value) <=
-                       5.000001e-7 * std::fabs(value) + static_cast<double>(FLT_TRUE_MIN),
+                       5.7e-7 * std::fabs(value) + static_cast<double>(FLT_TRUE_MIN),
                    "%.9g -> \"%s\" -> %.9g", value, qPrintable(dataText),
                    static_cast<double>(fromData));
     }
@@ -89,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::isfinite(d) && (d == 0 || std::fabs(d) >= DBL_MIN) && std::fabs(d) <= 1e308) {
         const QString text = DoubleText(d);
         checkNoGrouping(text);
-        FUZZ_CHECK(std::fabs(readBack(text) - d) <= 5.000001e-15 * std::fabs(d), "%.17g -> \"%s\"",
-                   d, qPrintable(text));
+        // Half a unit of the 15th digit, plus the rounding of the text read back.
+        FUZZ_CHECK(std::fabs(readBack(text) - d) <= 5.1e-15 * std::fabs(d), "%.17g -> \"%s\"", d,
+                   qPrintable(text));
     }
 
     const QString whole = IntText(i);
