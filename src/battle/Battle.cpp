@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDevice>
 
 #include <climits>
@@ -348,9 +349,10 @@ BattleOutcome SimulateBattle(const AppState& state, const QString& reportPath,
     if (!prepare(state, &setup, &outcome.message))
         return outcome;
     const QString shown = QDir::toNativeSeparators(reportPath);
-    // A missing file (the first run) is simply created.
+    // A missing file (the first run) is simply created. Only a regular file is
+    // deleted: a device named as the report (kelvador-sim --report) stays.
     QFile old(reportPath);
-    if (old.exists() && !old.remove()) {
+    if (QFileInfo(reportPath).isFile() && !old.remove()) {
         outcome.message = QStringLiteral("Cannot delete the battle report file %1: %2")
                               .arg(shown, old.errorString());
         return outcome;

@@ -720,8 +720,9 @@ void TestBattle::reportThatCannotBeCreated_data() {
     QTest::addColumn<QString>("cause");
     QTest::newRow("folder missing") << "missing/battledetail.txt"
                                     << "Cannot create";
+    // Only a regular file is deleted; a folder in its place cannot be opened.
     QTest::newRow("a folder in the way") << "battledetail.txt"
-                                         << "Cannot delete";
+                                         << "Cannot create";
 }
 
 void TestBattle::reportThatCannotBeCreated() {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,6 +144,19 @@ private slots:
         const Run run = sim({"--data", dataDir(), "--list"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("Westmarch\n  Bowman\n  Axeman\n  Reed Skiff\n  Crag Hawk\n"));
+    }
+
+    // A device named as the report is written to, never deleted.
+    void reportOnAFullDevice()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        QStringList args = battle("3", "2");
+        args.replace(args.size() - 1, QStringLiteral("/dev/full"));
+        const Run run = sim(args);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("Cannot write the battle report file /dev/full"), run.err);
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
     }
 
     void errors_data() {

@@ -67,7 +67,7 @@ void TestHardeningBattle::reportCannotBeCreated_data() {
     QTest::addColumn<QString>("cause");
     // Tests run as root, where a read-only folder still takes new files.
     QTest::newRow("program folder is a regular file") << true << "Cannot create";
-    QTest::newRow("report path is a folder") << false << "Cannot delete";
+    QTest::newRow("report path is a folder") << false << "Cannot create";
 }
 
 void TestHardeningBattle::reportCannotBeCreated() {
