@@ -47,8 +47,11 @@ for t in $targets; do
     fi
 done
 
+total=$(wc -w <<<"$targets")
 if ((${#failed[@]})); then
     echo "fuzz.sh: findings or errors in: ${failed[*]} (see $build/fuzz/findings)" >&2
+    echo "fuzzers: $((total - ${#failed[@]})) passed, ${#failed[@]} failed"
     exit 1
 fi
 echo "fuzz.sh: no findings"
+echo "fuzzers: $total passed, 0 failed"
