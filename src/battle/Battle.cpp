@@ -1,15 +1,15 @@
 #include "Battle.h"
 
 #include "HitDamage.h"
-#include "platform/Quantity.h"
 #include "Report.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <climits>
 #include <cmath>

@@ -6,48 +6,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 namespace {
 
 constexpr int UnitFieldCount = 26;
 
-// Field kinds of a unit line, in field order.
-enum class Kind { Text, Integer, Decimal, Flag };
+// How the numbers of one load are read: taken once per load.
+struct NumberRules {
+    QString separator;
+    QLocale locale;
+};
 
 // Whole-number fields take "." as their decimal point too, so that a fraction
 // reads (rounded half to even) the same in every locale.
-IntRead readWhole(const QString& field, const QString& separator, qint64 min, qint64 max,
+IntRead readWhole(const QString& field, const NumberRules& rules, qint64 min, qint64 max,
                   qint64* value) {
-    return ReadDataInt(QString(field).replace(QLatin1Char('.'), separator), min, max, value);
+    return ReadDataInt(QString(field).replace(QLatin1Char('.'), rules.separator), min, max, value,
+                       rules.locale);
 }
 
-bool readInteger(const QString* field, const QString& separator, qint16* out) {
+bool readInteger(const QString* field, const NumberRules& rules, qint16* out) {
     if (!field) {
         *out = 0; // left off at the end of the line
         return true;
     }
     qint64 v = 0;
-    if (readWhole(*field, separator, -32768, 32767, &v) != IntRead::Ok)
+    if (readWhole(*field, rules, -32768, 32767, &v) != IntRead::Ok)
         return false;
     *out = static_cast<qint16>(v);
     return true;
 }
 
-bool readFlag(const QString* field, const QString& separator, quint8* out) {
+bool readFlag(const QString* field, const NumberRules& rules, quint8* out) {
     if (!field) {
         *out = 0;
         return true;
     }
     qint64 v = 0;
-    if (readWhole(*field, separator, 0, 255, &v) != IntRead::Ok)
+    if (readWhole(*field, rules, 0, 255, &v) != IntRead::Ok)
         return false;
     *out = static_cast<quint8>(v);
     return true;
 }
 
-bool readDecimal(const QString* field, const QString& separator, float* out) {
-    return field && ReadDataFloat(*field, separator, out);
+bool readDecimal(const QString* field, const NumberRules& rules, float* out) {
+    return field && ReadDataFloat(*field, rules.separator, out, rules.locale);
 }
 
 void readText(const QString* field, QString* out) {
@@ -56,7 +61,7 @@ void readText(const QString* field, QString* out) {
 
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1.
-int convertUnitLine(const QStringList& parts, const QString& separator, UnitRecord& r) {
+int convertUnitLine(const QStringList& parts, const NumberRules& rules, UnitRecord& r) {
     auto f = [&parts](int i) -> const QString* {
         return i < parts.size() && i < UnitFieldCount ? &parts.at(i) : nullptr;
     };
@@ -64,32 +69,32 @@ int convertUnitLine(const QStringList& parts, const QString& separator, UnitReco
     qint16* const integers[] = {&r.Age,      &r.CostFood,  &r.CostWood,
                                 &r.CostGold, &r.CostFavor, &r.CostPop};
     for (int i = 0; i < 6; ++i)
-        if (!readInteger(f(1 + i), separator, integers[i]))
+        if (!readInteger(f(1 + i), rules, integers[i]))
             return 1 + i;
     float* const damages[] = {&r.HackDmg, &r.PierceDmg, &r.CrushDmg};
     for (int i = 0; i < 3; ++i)
-        if (!readDecimal(f(7 + i), separator, damages[i]))
+        if (!readDecimal(f(7 + i), rules, damages[i]))
             return 7 + i;
-    if (!readInteger(f(10), separator, &r.MinRange))
+    if (!readInteger(f(10), rules, &r.MinRange))
         return 10;
-    if (!readInteger(f(11), separator, &r.Range))
+    if (!readInteger(f(11), rules, &r.Range))
         return 11;
     float* const stats[] = {&r.HP, &r.HackArm, &r.PierceArm, &r.CrushArm, &r.Speed};
     for (int i = 0; i < 5; ++i)
-        if (!readDecimal(f(12 + i), separator, stats[i]))
+        if (!readDecimal(f(12 + i), rules, stats[i]))
             return 12 + i;
-    if (!readInteger(f(17), separator, &r.LOS))
+    if (!readInteger(f(17), rules, &r.LOS))
         return 17;
-    if (!readInteger(f(18), separator, &r.TrainingTime))
+    if (!readInteger(f(18), rules, &r.TrainingTime))
         return 18;
     readText(f(19), &r.Building);
     readText(f(20), &r.UnitType);
     readText(f(21), &r.Bonus);
     readText(f(22), &r.ImageFile);
     readText(f(23), &r.TechList);
-    if (!readFlag(f(24), separator, &r.Flying))
+    if (!readFlag(f(24), rules, &r.Flying))
         return 24;
-    if (!readFlag(f(25), separator, &r.AtSea))
+    if (!readFlag(f(25), rules, &r.AtSea))
         return 25;
     return -1;
 }
@@ -147,6 +152,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         return outcome;
     };
 
+    const NumberRules rules{separator, NumberLocale()};
     catalog.CivEntries.clear();
     catalog.CivFiles.clear();
 
@@ -185,7 +191,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                 .arg(n + 1)
                                 .arg(Catalog::MaxUnits));
             UnitRecord record;
-            const int bad = convertUnitLine(line.split(QLatin1Char(';')), separator, record);
+            const int bad = convertUnitLine(line.split(QLatin1Char(';')), rules, record);
             if (bad >= 0)
                 return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
                                 .arg(fileName)

@@ -6,10 +6,20 @@
 #include <cmath>
 #include <limits>
 
+QLocale NumberLocale() {
+    const QLocale current;
+    if (current != QLocale::system())
+        return current; // a default set by a test
+    // The system locale answers every question through a query of its own; a
+    // locale of the same name reads and writes numbers alike, much faster.
+    thread_local const QLocale named(QLocale::system().name());
+    return named;
+}
+
 namespace {
 
 QString withLocaleSeparator(QString text) {
-    const QString point = QLocale().decimalPoint();
+    const QString point = NumberLocale().decimalPoint();
     if (point != QLatin1String("."))
         text.replace(QLatin1Char('.'), point);
     return text;
@@ -53,7 +63,7 @@ QString DamageText(float value) {
     const qint64 magnitude = n < 0 ? -n : n;
     QString text = n < 0 ? QStringLiteral("-") : QString();
     text += QString::number(magnitude / 100);
-    text += QLocale().decimalPoint();
+    text += NumberLocale().decimalPoint();
     text += QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
     return text;
 }
@@ -69,8 +79,12 @@ QString CostText(qint16 cost, double quantity) {
 }
 
 bool ReadLocaleDouble(const QString& text, double* value) {
+    return ReadLocaleDouble(text, value, NumberLocale());
+}
+
+bool ReadLocaleDouble(const QString& text, double* value, const QLocale& locale) {
     bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    const double v = locale.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
         return false;
     *value = v;
@@ -78,10 +92,15 @@ bool ReadLocaleDouble(const QString& text, double* value) {
 }
 
 bool ReadDataFloat(const QString& text, const QString& separator, float* value) {
+    return ReadDataFloat(text, separator, value, NumberLocale());
+}
+
+bool ReadDataFloat(const QString& text, const QString& separator, float* value,
+                   const QLocale& locale) {
     QString prepared = text;
     prepared.replace(QLatin1Char('.'), separator);
     double v = 0;
-    if (!ReadLocaleDouble(prepared, &v))
+    if (!ReadLocaleDouble(prepared, &v, locale))
         return false;
     if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
@@ -90,8 +109,13 @@ bool ReadDataFloat(const QString& text, const QString& separator, float* value) 
 }
 
 IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value) {
+    return ReadDataInt(text, min, max, value, NumberLocale());
+}
+
+IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value,
+                    const QLocale& locale) {
     double v = 0;
-    if (!ReadLocaleDouble(text, &v))
+    if (!ReadLocaleDouble(text, &v, locale))
         return IntRead::NotANumber;
     const double whole = roundHalfEven(v);
     if (whole < static_cast<double>(min) || whole > static_cast<double>(max))

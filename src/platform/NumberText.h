@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
 // The one place where game numbers become text and text becomes numbers.
 // Text uses the decimal separator of QLocale() (the user's number format unless
 // a test sets another default) and never groups digits.
+
+// The user's number format: QLocale(), the system locale unless a test sets
+// another default.
+QLocale NumberLocale();
 
 // N: a float32 with at most 7 significant digits, no trailing zeros.
 QString FloatText(float value);
@@ -22,14 +27,20 @@ QString CostText(qint16 cost, double quantity);
 
 // Reading with the user's number format (QLocale()); surrounding blanks are ignored.
 bool ReadLocaleDouble(const QString& text, double* value);
+// The same with a locale taken once by the caller, for loaders that read many numbers.
+bool ReadLocaleDouble(const QString& text, double* value, const QLocale& locale);
 
 // Numbers in data files use "." as their decimal point: every "." is replaced by
 // the separator from GetLocaleText(22) before the text is read with the
 // user's number format.
 bool ReadDataFloat(const QString& text, const QString& separator, float* value);
+bool ReadDataFloat(const QString& text, const QString& separator, float* value,
+                   const QLocale& locale);
 
 // Outcome of reading a whole-number field.
 enum class IntRead { Ok, NotANumber, OutOfRange };
 // A whole number read with the user's number format; a fractional value is
 // rounded half to even (2.5 gives 2) before the range check.
 IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value);
+IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value,
+                    const QLocale& locale);

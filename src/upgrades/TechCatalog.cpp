@@ -62,7 +62,7 @@ TechNumber readNumber(const QString& prepared, double* value) {
         return TechNumber::Ok;
     }
     bool ok = false;
-    const double overflow = QLocale().toDouble(prepared.trimmed(), &ok);
+    const double overflow = NumberLocale().toDouble(prepared.trimmed(), &ok);
     if (!ok && std::isinf(overflow))
         return TechNumber::TooLarge;
     return TechNumber::NotANumber;

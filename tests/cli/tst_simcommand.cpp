@@ -147,8 +147,7 @@ private slots:
     }
 
     // A device named as the report is written to, never deleted.
-    void reportOnAFullDevice()
-    {
+    void reportOnAFullDevice() {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         QStringList args = battle("3", "2");
