@@ -119,6 +119,29 @@ private slots:
         QVERIFY(report().contains("\tUpgrades      : None\r\n\r\n * Axeman"));
     }
 
+    // Techs on both sides: each side's statistics, upgrades line and tech costs.
+    void techsOnBothSides() {
+        QCOMPARE(sim(battle("3", "2") << "--techs1"
+                                      << "Fletching"
+                                      << "--techs2"
+                                      << "SharperAxes")
+                     .status,
+                 0);
+        const QByteArray text = report();
+        QVERIFY(text.contains(" * Bowman\r\n\tHack Damage   : 0 (0)\r\n"
+                              "\tPierce Damage : 6 (5)\r\n"));
+        QVERIFY(text.contains("\tRange         : 18 (16)\r\n"));
+        QVERIFY(text.contains("\tUpgrades      : Fletching\r\n\r\n * Axeman"));
+        QVERIFY(text.contains(" * Axeman\r\n\tHack Damage   : 8 (7)\r\n"));
+        QVERIFY(text.contains("\tUpgrades      : Sharper Axes\r\n\r\n"));
+        QVERIFY(text.contains(" * Tech (total)\r\n\tFood  : 0\r\n\tWood  : 100\r\n"
+                              "\tGold  : 0\r\n\tFavor : 5\r\n"));
+        QVERIFY(text.contains(" * Tech (total)\r\n\tFood  : 100\r\n\tWood  : 0\r\n"
+                              "\tGold  : 50\r\n\tFavor : 0\r\n"));
+        QVERIFY(text.contains(" * Total\r\n\tFood  : 150\r\n\tWood  : 220\r\n"
+                              "\tGold  : 0\r\n\tFavor : 5\r\n\tPop   : 3\r\n"));
+    }
+
     // A restricted tech admitted against the enemy prints its note to stderr.
     void restrictedTechNote() {
         const Run run = sim(battle("3", "2") << "--techs2"
