@@ -5,9 +5,9 @@
 #include "ImageButton.h"
 #include "SideCommands.h"
 #include "battle/Battle.h"
-#include "platform/Quantity.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 #include "upgrades/PanelText.h"
 
 #include <QCheckBox>

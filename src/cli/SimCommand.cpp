@@ -1,10 +1,10 @@
 #include "SimCommand.h"
 
 #include "battle/Battle.h"
-#include "platform/Quantity.h"
 #include "platform/AppInfo.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 #include "upgrades/AppState.h"
 #include "upgrades/TechSelection.h"
 

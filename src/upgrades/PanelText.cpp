@@ -1,9 +1,9 @@
 #include "PanelText.h"
 
-#include "platform/Quantity.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 
 #include <QFileInfo>
 

@@ -3,10 +3,10 @@
 #include "app/ImageButton.h"
 #include "app/SideCommands.h"
 #include "battle/Battle.h"
-#include "platform/Quantity.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "platform/Quantity.h"
 #include "platform/NumberText.h"
+#include "platform/Quantity.h"
 
 #include <QLocale>
 #include <QTest>
