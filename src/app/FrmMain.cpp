@@ -316,9 +316,7 @@ void FrmMain::ShowUnitPanel(int n) {
     const PanelTexts t =
         MakePanelTexts(m_state.Side(n).Unit, s.txtQty->text(), m_paths.programFolder);
     s.lblName->setText(t.name);
-    // A picture that exists but does not decode ends the refresh here.
-    if (!showPicture(s.picImage, t.imagePath))
-        return;
+    showPicture(s.picImage, t.imagePath);
     const std::pair<QLabel*, const QString*> rest[] = {
         {s.lblFood, &t.food},
         {s.lblWood, &t.wood},
@@ -345,17 +343,15 @@ void FrmMain::ShowUnitPanel(int n) {
     UpdateTitle();
 }
 
-bool FrmMain::showPicture(QLabel* box, const QString& path) {
-    // With na.jpg gone as well there is nothing to show; the panel goes on.
-    if (!QFileInfo::exists(path)) {
-        box->clear();
-        return true;
-    }
+void FrmMain::showPicture(QLabel* box, const QString& path) {
+    // A picture that does not decode shows na.jpg like a missing one: a stale
+    // picture beside a new unit would mislead. Without na.jpg the box is empty.
     QPixmap picture;
-    if (!picture.load(path))
-        return false;
-    box->setPixmap(picture);
-    return true;
+    if (picture.load(path) ||
+        picture.load(m_paths.programFolder + ImagesTail + QStringLiteral("na.jpg")))
+        box->setPixmap(picture);
+    else
+        box->clear();
 }
 
 void FrmMain::writeCosts(int n) {

@@ -79,7 +79,7 @@ private:
     void unitPicked(int side, int index);
     void sideRefreshed(int side, bool filled);
     void ShowUnitPanel(int side);
-    bool showPicture(QLabel* box, const QString& path);
+    void showPicture(QLabel* box, const QString& path);
     void writeCosts(int side);
     void quantityChanged(int side);
 

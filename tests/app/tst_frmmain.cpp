@@ -42,7 +42,7 @@ private slots:
 
     void unitPanel();
     void pictureFallback();
-    void undecodablePictureStopsThePanel();
+    void undecodablePictureShowsFallback();
     void civChoiceEmptiesUnitList();
 
     void simulate_data();
@@ -358,15 +358,18 @@ void TestFrmMain::pictureFallback() {
     QCOMPARE(text("lblAge"), QStringLiteral("Available from Classic Age"));
 }
 
-void TestFrmMain::undecodablePictureStopsThePanel() {
+// A picture that does not decode shows na.jpg, and the panel is filled.
+void TestFrmMain::undecodablePictureShowsFallback() {
     pick("cboCiv2", 1);
     pick("cboUnit2", 0);
     child<ImageButton>("cmdView")->show();
     pick("cboUnit2", 1); // broken.jpg
+    QCOMPARE(child<QLabel>("picImage2")->pixmap().size(), ProgramFolderFixture::FallbackSize);
     QCOMPARE(text("lblName2"), QStringLiteral("Stonebeast (Giant)"));
-    QCOMPARE(text("lblFood2"), QStringLiteral("50 (500)")); // still the crawler's
-    QCOMPARE(text("lblAge2"), QStringLiteral("Available from Heroic Age"));
-    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 10 Crawler"));
+    QCOMPARE(text("lblFood2"), QStringLiteral("0 (0)"));
+    QCOMPARE(text("lblGold2"), QStringLiteral("100 (1000)"));
+    QCOMPARE(text("lblAge2"), QStringLiteral("Available from N/A Age"));
+    QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 10 Stonebeast"));
     QCOMPARE(window->state().p2.Unit.Name, QStringLiteral("Stonebeast"));
     QVERIFY(child<ImageButton>("cmdView")->isHidden());
 }
