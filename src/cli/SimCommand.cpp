@@ -98,6 +98,11 @@ int applyTechs(AppState& state, int side, const QStringList& names, const QStrin
             return UsageError;
         }
     }
+    // A unit without upgrades offers no SET: the dialog can only be closed.
+    if (dialog.noTech) {
+        state.CurrentUpgradedPlayer = 0;
+        return Success;
+    }
     ApplyTechSelection(state, dialog, [&err](const QString& note) {
         err << QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
     });
@@ -146,7 +151,8 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
             QStringLiteral("techs") + n,
             QStringLiteral("Techs of side %1, names separated by \",\": the upgrades of side %1 "
                            "are listed against the other side's unit, these are ticked and SET "
-                           "is pressed (an empty list sets none). Without it no SET is made.")
+                           "is pressed (an empty list sets none; a unit without upgrades offers "
+                           "no SET). Without it no SET is made.")
                 .arg(n),
             QStringLiteral("LIST")));
     }

@@ -117,6 +117,15 @@ private slots:
                      .status,
                  0);
         QVERIFY(report().contains("\tUpgrades      : None\r\n\r\n * Axeman"));
+        // A unit without upgrades offers no SET, so its line stays empty.
+        QStringList skiff = battle("3", "2");
+        skiff.replace(skiff.indexOf("bowman"), QStringLiteral("reed skiff"));
+        QCOMPARE(sim(skiff << "--techs1"
+                           << "")
+                     .status,
+                 0);
+        QVERIFY(report().contains(" * Reed Skiff\r\n"));
+        QVERIFY(report().contains("\tUpgrades      : \r\n\r\n * Axeman"));
     }
 
     // Techs on both sides: each side's statistics, upgrades line and tech costs.
