@@ -3,6 +3,7 @@
 #include "app/FrmMain.h"
 #include "app/Seams.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,21 @@
 #include <QTemporaryDir>
 
 // Records what the window would show or start instead of doing it.
+// A control of the window by its name; a missing one ends the test run.
+template <typename T> T* Control(QWidget* window, const char* name) {
+    T* w = window->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// Picks a list entry as the user does.
+inline void Pick(QWidget* window, const char* comboName, int index) {
+    auto* combo = Control<QComboBox>(window, comboName);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
 class FakeSeams : public UserNotifier, public ProcessStarter {
 public:
     void showMessage(const QString& text) override { messages.append(text); }

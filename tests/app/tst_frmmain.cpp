@@ -60,18 +60,9 @@ private slots:
     void exitAndCloseBox();
 
 private:
-    template <typename T> T* child(const char* name) {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return Control<T>(window.get(), name); }
     QString text(const char* label) { return child<QLabel>(label)->text(); }
-    void pick(const char* comboName, int index) {
-        auto* combo = child<QComboBox>(comboName);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    void pick(const char* comboName, int index) { Pick(window.get(), comboName, index); }
     void click(const char* button) {
         QTest::mouseClick(child<ImageButton>(button), Qt::LeftButton);
     }

@@ -34,17 +34,8 @@ private slots:
     void faultyTechFileEndsProgram();
 
 private:
-    template <typename T> T* child(const char* name) {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    void pick(const char* comboName, int index) {
-        auto* combo = child<QComboBox>(comboName);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    template <typename T> T* child(const char* name) { return Control<T>(window.get(), name); }
+    void pick(const char* comboName, int index) { Pick(window.get(), comboName, index); }
     FrmUpgrades* open(int side) {
         QTest::mouseClick(child<ImageButton>(side == 1 ? "cmdTech1" : "cmdTech2"), Qt::LeftButton);
         return window->upgradesDialog();
