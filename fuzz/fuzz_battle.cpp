@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "upgrades/AppState.h"
 
 #include <QDateTime>
@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteScratchFile(QStringLiteral("units.txt"), input.mid(end + 1));
 
     static AppState state;
-    state.catalog.UnitCount.fill(0);
     LoadCatalog(state.catalog, fuzz::ScratchDir(), QStringLiteral("."));
     const int count = state.catalog.UnitCount[0];
     if (count == 0)

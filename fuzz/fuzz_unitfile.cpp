@@ -18,10 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)civsWritten;
     fuzz::WriteScratchFile(QStringLiteral("units.txt"), bytes);
 
-    // The tables are large; one catalog serves every input, emptied as a
-    // fresh start-up finds it.
+    // One catalog serves every input, emptied as a fresh start-up finds it.
     static Catalog catalog;
-    catalog.UnitCount.fill(0);
     catalog.CivName.fill(QString());
     const LoadOutcome outcome = LoadCatalog(catalog, fuzz::ScratchDir(), locale.separator);
 

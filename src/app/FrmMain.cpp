@@ -4,7 +4,7 @@
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"

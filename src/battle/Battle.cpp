@@ -2,9 +2,7 @@
 
 #include "HitDamage.h"
 #include "Report.h"
-#include "platform/LocaleText.h"
 #include "platform/NumberText.h"
-#include "platform/Quantity.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,72 +16,27 @@
 
 namespace {
 
-// What steps 1 to 5 work out before the report is touched.
-struct Setup {
-    double quantity1 = 0;
-    double quantity2 = 0;
-    float bonus1 = 1;
-    float bonus2 = 1;
-    float damage1 = 0;
-    float damage2 = 0;
-    float distance = 0;
-};
-
-bool readQuantity(const SideState& side, int number, double* quantity, QString* message) {
-    double q = 0;
-    if (!ReadQuantity(side.QtyText, &q)) {
-        *message = QStringLiteral("The quantity of side %1 is not a number: \"%2\"")
-                       .arg(number)
-                       .arg(side.QtyText);
-        return false;
-    }
-    // The quantity box keeps 1 to 100; anything else would mean an empty army
-    // or an allocation the text alone decides.
-    if (q < 1 || q > 100) {
-        *message = QStringLiteral("The quantity of side %1 is not between 1 and 100: \"%2\"")
-                       .arg(number)
-                       .arg(side.QtyText);
-        return false;
-    }
-    *quantity = q;
-    return true;
-}
-
 QString badBonusMessage(const UnitRecord& unit) {
     return QStringLiteral("The bonus of %1 has a multiplier that is not a number: \"%2\"")
         .arg(unit.Name, unit.Bonus);
 }
 
-bool prepare(const AppState& state, Setup* setup, QString* message) {
-    const UnitRecord& u1 = state.p1.Unit;
-    const UnitRecord& u2 = state.p2.Unit;
-    // The difference of two floats is exact in double; the distance is its float.
-    setup->distance = static_cast<float>(
-        std::fabs(static_cast<double>(u1.EffRange) - static_cast<double>(u2.EffRange)));
-    if (!readQuantity(state.p1, 1, &setup->quantity1, message) ||
-        !readQuantity(state.p2, 2, &setup->quantity2, message))
-        return false;
-    const QString separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
-    if (!BonusMultiplier(u1, u2, separator, &setup->bonus1) ||
-        !HitDamage(u1, u2, separator, &setup->damage1)) {
-        *message = badBonusMessage(u1);
-        return false;
-    }
-    if (!BonusMultiplier(u2, u1, separator, &setup->bonus2) ||
-        !HitDamage(u2, u1, separator, &setup->damage2)) {
-        *message = badBonusMessage(u2);
-        return false;
-    }
-    return true;
-}
-
 struct Army {
-    const UnitRecord* unit = nullptr;
+    const Combatant* side = nullptr;
     std::vector<float> hp; // EffHP of unit k + 1; the only field that changes in a battle
     int last = -1;         // highest-numbered living unit, the next target; -1: none
     int attackers = 0;     // hits of the side's next volley
     float damage = 0;
     std::optional<AttackLineWriter> lines;
+
+    const UnitRecord& unit() const { return side->Unit; }
+    const QString& name() const { return side->Unit.Name; }
+    int alive() const {
+        int n = 0;
+        for (const float h : hp)
+            n += h > 0 ? 1 : 0;
+        return n;
+    }
 };
 
 struct Volley {
@@ -115,25 +68,36 @@ template <bool Listed> Volley volley(Army& x, Army& y, int count, ReportWriter& 
 
 class Engine {
 public:
-    Engine(const AppState& state, const Setup& setup, ReportWriter& writer, qint64 listingLimit)
-        : state_(state), setup_(setup), writer_(writer), limit_(listingLimit) {}
+    Engine(const BattleSetup& setup, const BattlePlan& plan, ReportWriter& writer,
+           const BattleOptions& options)
+        : setup_(setup), plan_(plan), writer_(writer), options_(options) {}
 
-    BattleResult Run(const QDateTime& now);
+    BattleResult Run();
 
 private:
+    // The report's lines are made only when there is a report to take them.
+    template <class Lines> void report(Lines&& lines) {
+        if (writer_.HasDevice())
+            write(lines());
+    }
     void write(const QStringList& lines) {
         for (const QString& line : lines)
             writer_.WriteReportLine(line);
     }
     void write(const QString& line) { writer_.WriteReportLine(line); }
+
+    bool noDamageRules();
+    bool approach();
+    void fight();
+    BattleResult tally() const;
     void beginRound();
     Volley volley(Army& x, Army& y, int count);
-    const QString& name(const Army& army) const { return army.unit->Name; }
+    void roundDone(bool approach);
 
-    const AppState& state_;
-    const Setup& setup_;
+    const BattleSetup& setup_;
+    const BattlePlan& plan_;
     ReportWriter& writer_;
-    const qint64 limit_;
+    const BattleOptions& options_;
     Army army1_;
     Army army2_;
     qint64 round_ = 0;
@@ -142,9 +106,9 @@ private:
 };
 
 void Engine::beginRound() {
-    if (listing_ && attackLines_ >= limit_) {
+    if (listing_ && attackLines_ >= options_.ListingLimit) {
         listing_ = false;
-        write(UnlistedLines(round_ + 1));
+        report([&] { return UnlistedLines(round_ + 1); });
     }
     ++round_;
     if (listing_ && writer_.HasDevice()) {
@@ -164,97 +128,94 @@ Volley Engine::volley(Army& x, Army& y, int count) {
     return v;
 }
 
-BattleResult Engine::Run(const QDateTime& now) {
-    const UnitRecord& u1 = state_.p1.Unit;
-    const UnitRecord& u2 = state_.p2.Unit;
-    const int q1 = static_cast<int>(setup_.quantity1);
-    const int q2 = static_cast<int>(setup_.quantity2);
-    army1_ = {&u1,
-              std::vector<float>(static_cast<size_t>(q1), u1.EffHP),
-              q1 - 1,
-              q1,
-              setup_.damage1,
-              std::nullopt};
-    army2_ = {&u2,
-              std::vector<float>(static_cast<size_t>(q2), u2.EffHP),
-              q2 - 1,
-              q2,
-              setup_.damage2,
-              std::nullopt};
-    float distance = setup_.distance;
+void Engine::roundDone(bool approach) {
+    if (!options_.OnRound)
+        return;
+    RoundTally t;
+    t.Round = round_;
+    t.Approach = approach;
+    t.Alive1 = army1_.alive();
+    t.Alive2 = army2_.alive();
+    for (const float h : army1_.hp)
+        t.HitPoints1 += h > 0 ? static_cast<double>(h) : 0.0;
+    for (const float h : army2_.hp)
+        t.HitPoints2 += h > 0 ? static_cast<double>(h) : 0.0;
+    options_.OnRound(t);
+}
 
-    write(ReportHeaderLines(now, state_.p1.QtyText, u1.Name, state_.p2.QtyText, u2.Name));
-    write(StatsBlockLines(u1, setup_.bonus1, state_.p1.CurrentTech));
-    write(StatsBlockLines(u2, setup_.bonus2, state_.p2.CurrentTech));
-
-    // No-damage rules, in this order; a melee side is one whose base range is 0 or less.
+// Flying and naval rules; a melee side is one whose base range is 0 or less.
+// True when neither side deals damage afterwards.
+bool Engine::noDamageRules() {
+    const UnitRecord& u1 = army1_.unit();
+    const UnitRecord& u2 = army2_.unit();
     const bool melee1 = u1.Range <= 0;
     const bool melee2 = u2.Range <= 0;
     if (u1.Flying == 1 && melee2) {
         army2_.damage = 0;
-        write(FlyingNote(u2.Name, u1.Name));
+        report([&] { return FlyingNote(u2.Name, u1.Name); });
     }
     if (u2.Flying == 1 && melee1) {
         army1_.damage = 0;
-        write(FlyingNote(u1.Name, u2.Name));
+        report([&] { return FlyingNote(u1.Name, u2.Name); });
     }
     if (u1.AtSea == 1 && melee2 && u2.AtSea == 0) {
         army2_.damage = 0;
-        write(AtSeaNote(u2.Name, u1.Name));
+        report([&] { return AtSeaNote(u2.Name, u1.Name); });
     }
     if (u2.AtSea == 1 && melee1 && u1.AtSea == 0) {
         army1_.damage = 0;
-        write(AtSeaNote(u1.Name, u2.Name));
+        report([&] { return AtSeaNote(u1.Name, u2.Name); });
     }
     if (u1.AtSea == 1 && melee1 && u2.AtSea == 0) {
         army1_.damage = 0;
-        write(WontReachNote(u1.Name, u2.Name));
+        report([&] { return WontReachNote(u1.Name, u2.Name); });
     }
     if (u2.AtSea == 1 && melee2 && u1.AtSea == 0) {
         army2_.damage = 0;
-        write(WontReachNote(u2.Name, u1.Name));
+        report([&] { return WontReachNote(u2.Name, u1.Name); });
     }
-    bool over = false;
     if (army1_.damage == 0 && army2_.damage == 0) {
-        over = true;
-        write(NeitherLine());
+        report([] { return NeitherLine(); });
+        return true;
     }
+    return false;
+}
 
-    if (writer_.HasDevice()) {
-        army1_.lines.emplace(u1.Name, q1, army1_.damage, u2.Name, q2);
-        army2_.lines.emplace(u2.Name, q2, army2_.damage, u1.Name, q1);
-    }
-
-    if (!state_.SimRange)
-        distance = 0;
-    // Nothing follows the neither line: a battle without damage has no approach.
-    if (!over && distance > 0) {
-        Army& longRange = u1.EffRange > u2.EffRange ? army1_ : army2_;
-        Army& shortRange = &longRange == &army1_ ? army2_ : army1_;
-        write(AnnouncementLine(name(longRange), name(shortRange)));
-        while (distance > 0 && shortRange.last >= 0 && !writer_.Failed()) {
-            beginRound();
-            // The long-range side takes no losses here, so it always hits with every unit.
-            const Volley v = volley(longRange, shortRange, longRange.attackers);
-            if (listing_ && writer_.HasDevice())
-                write(DistanceLine(name(shortRange), distance, name(longRange)));
-            const float next = static_cast<float>(distance - shortRange.unit->EffSpeed);
-            const bool closer = next < distance;
-            distance = next;
-            if (!v.lowered && !closer) {
-                write(GuardLine(round_));
-                over = true;
-                break;
-            }
+// The side with the longer range shoots while the other closes the gap.
+// True when the guard ended the battle during it.
+bool Engine::approach() {
+    float distance = setup_.SimRange ? plan_.Distance : 0.0f;
+    if (!(distance > 0))
+        return false;
+    Army& longRange = army1_.unit().EffRange > army2_.unit().EffRange ? army1_ : army2_;
+    Army& shortRange = &longRange == &army1_ ? army2_ : army1_;
+    report([&] { return AnnouncementLine(longRange.name(), shortRange.name()); });
+    bool over = false;
+    while (distance > 0 && shortRange.last >= 0 && !writer_.Failed()) {
+        beginRound();
+        // The long-range side takes no losses here, so it always hits with every unit.
+        const Volley v = volley(longRange, shortRange, longRange.attackers);
+        if (listing_)
+            report([&] { return DistanceLine(shortRange.name(), distance, longRange.name()); });
+        const float next = static_cast<float>(distance - shortRange.unit().EffSpeed);
+        const bool closer = next < distance;
+        distance = next;
+        roundDone(true);
+        if (!v.lowered && !closer) {
+            report([&] { return GuardLine(round_); });
+            over = true;
+            break;
         }
-        if (!over && shortRange.last >= 0 && listing_)
-            write(ArrivalLines(name(shortRange), name(longRange)));
-        army1_.attackers = army1_.last + 1;
-        army2_.attackers = army2_.last + 1;
     }
+    if (!over && shortRange.last >= 0 && listing_)
+        report([&] { return ArrivalLines(shortRange.name(), longRange.name()); });
+    army1_.attackers = army1_.last + 1;
+    army2_.attackers = army2_.last + 1;
+    return over;
+}
 
-    if (army1_.last < 0 || army2_.last < 0)
-        over = true;
+void Engine::fight() {
+    bool over = army1_.last < 0 || army2_.last < 0;
     while (!over && !writer_.Failed()) {
         beginRound();
         const Volley v1 = volley(army1_, army2_, army1_.attackers);
@@ -262,19 +223,20 @@ BattleResult Engine::Run(const QDateTime& now) {
         const Volley v2 = volley(army2_, army1_, army2_.attackers);
         army1_.attackers = army1_.last + 1;
         army2_.attackers = army2_.last + 1;
+        roundDone(false);
         if (army1_.hp.front() <= 0 || army2_.hp.front() <= 0) {
             over = true;
         } else if (!v1.lowered && !v2.lowered) {
-            write(GuardLine(round_));
+            report([&] { return GuardLine(round_); });
             over = true;
         }
     }
+}
 
+BattleResult Engine::tally() const {
     BattleResult result;
-    for (const float hp : army1_.hp)
-        result.survivors1 += hp > 0 ? 1 : 0;
-    for (const float hp : army2_.hp)
-        result.survivors2 += hp > 0 ? 1 : 0;
+    result.survivors1 = army1_.alive();
+    result.survivors2 = army2_.alive();
     result.winner = result.survivors1 > result.survivors2   ? 1
                     : result.survivors2 > result.survivors1 ? 2
                                                             : 0;
@@ -282,23 +244,54 @@ BattleResult Engine::Run(const QDateTime& now) {
     result.hitDamage1 = army1_.damage;
     result.hitDamage2 = army2_.damage;
     result.attackLines = attackLines_;
+    return result;
+}
 
-    write(EndBlockLines());
-    if (result.winner == 0)
-        write(DrawLine(round_));
-    else if (result.winner == 1)
-        write(WinnerLine(u1.Name, result.survivors1, round_));
-    else
-        write(WinnerLine(u2.Name, result.survivors2, round_));
-    write(CostTitleLines());
-    const SideState& s1 = state_.p1;
-    const SideState& s2 = state_.p2;
-    write(CostBlockLines(u1, s1.QtyText, setup_.quantity1,
-                         {s1.TechCostFood, s1.TechCostWood, s1.TechCostGold, s1.TechCostFavor}));
-    write(SeparatorLine());
-    write(QString());
-    write(CostBlockLines(u2, s2.QtyText, setup_.quantity2,
-                         {s2.TechCostFood, s2.TechCostWood, s2.TechCostGold, s2.TechCostFavor}));
+BattleResult Engine::Run() {
+    const Combatant& s1 = setup_.Side1;
+    const Combatant& s2 = setup_.Side2;
+    const int q1 = s1.Quantity;
+    const int q2 = s2.Quantity;
+    army1_ = {&s1,           std::vector<float>(static_cast<size_t>(q1), s1.Unit.EffHP),
+              q1 - 1,        q1,
+              plan_.Damage1, std::nullopt};
+    army2_ = {&s2,           std::vector<float>(static_cast<size_t>(q2), s2.Unit.EffHP),
+              q2 - 1,        q2,
+              plan_.Damage2, std::nullopt};
+
+    report([&] {
+        return ReportHeaderLines(setup_.Now, s1.QtyText, s1.Unit.Name, s2.QtyText, s2.Unit.Name) +
+               StatsBlockLines(s1.Unit, plan_.Bonus1, s1.CurrentTech) +
+               StatsBlockLines(s2.Unit, plan_.Bonus2, s2.CurrentTech);
+    });
+
+    bool over = noDamageRules();
+    if (writer_.HasDevice()) {
+        army1_.lines.emplace(s1.Unit.Name, q1, army1_.damage, s2.Unit.Name, q2);
+        army2_.lines.emplace(s2.Unit.Name, q2, army2_.damage, s1.Unit.Name, q1);
+    }
+    roundDone(false);
+    // Nothing follows the neither line: a battle without damage has no approach.
+    if (!over)
+        over = approach();
+    if (!over)
+        fight();
+
+    const BattleResult result = tally();
+    report([&] {
+        QStringList lines = EndBlockLines();
+        if (result.winner == 0)
+            lines << DrawLine(round_);
+        else if (result.winner == 1)
+            lines << WinnerLine(s1.Unit.Name, result.survivors1, round_);
+        else
+            lines << WinnerLine(s2.Unit.Name, result.survivors2, round_);
+        lines << CostTitleLines()
+              << CostBlockLines(s1.Unit, s1.QtyText, static_cast<double>(q1), s1.TechCost)
+              << SeparatorLine() << QString()
+              << CostBlockLines(s2.Unit, s2.QtyText, static_cast<double>(q2), s2.TechCost);
+        return lines;
+    });
     writer_.Flush();
     return result;
 }
@@ -311,43 +304,64 @@ QString deviceName(QIODevice* device) {
     return QStringLiteral("the battle report");
 }
 
-BattleOutcome fight(const AppState& state, const Setup& setup, QIODevice* report,
-                    const QDateTime& now, qint64 listingLimit) {
-    ReportWriter writer(report);
-    Engine engine(state, setup, writer, listingLimit);
+bool validQuantity(const Combatant& side, int number, QString* message) {
+    if (side.Quantity >= 1 && side.Quantity <= 100)
+        return true;
+    *message = QStringLiteral("The quantity of side %1 is not between 1 and 100: %2")
+                   .arg(number)
+                   .arg(side.Quantity);
+    return false;
+}
+
+} // namespace
+
+bool PlanBattle(const BattleSetup& setup, BattlePlan* plan, QString* message) {
+    const UnitRecord& u1 = setup.Side1.Unit;
+    const UnitRecord& u2 = setup.Side2.Unit;
+    if (!validQuantity(setup.Side1, 1, message) || !validQuantity(setup.Side2, 2, message))
+        return false;
+    // The difference of two floats is exact in double; the distance is its float.
+    plan->Distance = static_cast<float>(
+        std::fabs(static_cast<double>(u1.EffRange) - static_cast<double>(u2.EffRange)));
+    if (!BonusMultiplier(u1, u2, setup.Separator, &plan->Bonus1) ||
+        !HitDamage(u1, u2, setup.Separator, &plan->Damage1)) {
+        *message = badBonusMessage(u1);
+        return false;
+    }
+    if (!BonusMultiplier(u2, u1, setup.Separator, &plan->Bonus2) ||
+        !HitDamage(u2, u1, setup.Separator, &plan->Damage2)) {
+        *message = badBonusMessage(u2);
+        return false;
+    }
+    return true;
+}
+
+BattleOutcome FightBattle(const BattleSetup& setup, const BattlePlan& plan,
+                          const BattleOptions& options) {
+    ReportWriter writer(options.Report);
+    Engine engine(setup, plan, writer, options);
     BattleOutcome outcome;
-    outcome.result = engine.Run(now);
+    outcome.result = engine.Run();
     if (writer.Failed()) {
-        outcome.message =
-            QStringLiteral("Cannot write %1: %2").arg(deviceName(report), writer.ErrorString());
+        outcome.message = QStringLiteral("Cannot write %1: %2")
+                              .arg(deviceName(options.Report), writer.ErrorString());
         return outcome;
     }
     outcome.ok = true;
     return outcome;
 }
 
-} // namespace
-
-BattleOutcome RunBattleListing(const AppState& state, QIODevice* report, const QDateTime& now,
-                               qint64 listingLimit) {
-    Setup setup;
+BattleOutcome FightBattle(const BattleSetup& setup, const BattleOptions& options) {
+    BattlePlan plan;
     BattleOutcome outcome;
-    if (!prepare(state, &setup, &outcome.message))
+    if (!PlanBattle(setup, &plan, &outcome.message))
         return outcome;
-    return fight(state, setup, report, now, listingLimit);
+    return FightBattle(setup, plan, options);
 }
 
-BattleOutcome RunBattle(const AppState& state, QIODevice* report, const QDateTime& now) {
-    return RunBattleListing(state, report, now, ReportListingLimit);
-}
-
-BattleOutcome SimulateBattle(const AppState& state, const QString& reportPath,
-                             const QDateTime& now) {
-    Setup setup;
+BattleOutcome FightBattleToFile(const BattleSetup& setup, const BattlePlan& plan,
+                                const QString& reportPath) {
     BattleOutcome outcome;
-    // A bad quantity or bonus leaves the previous report as it was.
-    if (!prepare(state, &setup, &outcome.message))
-        return outcome;
     const QString shown = QDir::toNativeSeparators(reportPath);
     // A missing file (the first run) is simply created. Only a regular file is
     // deleted: a device named as the report (kelvador-sim --report) stays.
@@ -363,7 +377,9 @@ BattleOutcome SimulateBattle(const AppState& state, const QString& reportPath,
                               .arg(shown, file.errorString());
         return outcome;
     }
-    outcome = fight(state, setup, &file, now, ReportListingLimit);
+    BattleOptions options;
+    options.Report = &file;
+    outcome = FightBattle(setup, plan, options);
     file.close();
     if (outcome.ok && file.error() != QFileDevice::NoError) {
         outcome.ok = false;

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "upgrades/AppState.h"
+#include "battle/Report.h"
+#include "catalog/UnitRecord.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QIODevice;
 
@@ -28,18 +31,67 @@ struct BattleOutcome {
 // a long battle cannot fill the disk; the battle itself goes on to its end.
 inline constexpr qint64 ReportListingLimit = 1000000;
 
-// Runs one battle from the state's working records (p1.Unit, p2.Unit), quantity
-// texts (p1.QtyText, p2.QtyText), SimRange, applied-tech texts and tech costs;
-// writes the report to the file at reportPath (deleted if present, then
-// created; always closed at the end). A bad quantity or bonus fails before the
-// file is touched.
-BattleOutcome SimulateBattle(const AppState& state, const QString& reportPath,
-                             const QDateTime& now);
+// One side of a battle: its unit as it fights (effective fields computed), how
+// many of it, and what the report says of the side's techs.
+struct Combatant {
+    UnitRecord Unit;
+    int Quantity = 1;    // whole units that fight, 1 to 100
+    QString QtyText;     // the quantity as the side's box shows it, for the report
+    QString CurrentTech; // the applied-tech text of the upgrades line
+    TechCosts TechCost;  // charged in the cost block
+};
 
-// The same battle writing the report to an open device (nullptr: no report,
-// the engine alone).
-BattleOutcome RunBattle(const AppState& state, QIODevice* report, const QDateTime& now);
+// Everything a battle is fought from: no window, no file, no global state.
+struct BattleSetup {
+    Combatant Side1;
+    Combatant Side2;
+    bool SimRange = true; // the range approach before the fight
+    QString Separator;    // decimal separator of bonus multipliers, GetLocaleText(22)
+    QDateTime Now;        // the report's date and time
+};
 
-// RunBattle with another listing limit.
-BattleOutcome RunBattleListing(const AppState& state, QIODevice* report, const QDateTime& now,
-                               qint64 listingLimit);
+// What depends only on the two units: bonus multipliers, hit damages before
+// the no-damage rules, and the gap the approach has to close. A scan over
+// quantities works it out once.
+struct BattlePlan {
+    float Bonus1 = 1;
+    float Bonus2 = 1;
+    float Damage1 = 0;
+    float Damage2 = 0;
+    float Distance = 0;
+};
+
+// False (with the message) when a bonus multiplier that is reached is not a
+// number or a quantity is outside 1 to 100.
+bool PlanBattle(const BattleSetup& setup, BattlePlan* plan, QString* message);
+
+// Units alive and their hit points: after each round, and as round 0 before
+// the first one.
+struct RoundTally {
+    qint64 Round = 0;
+    bool Approach = false; // a round of the range approach
+    int Alive1 = 0;
+    int Alive2 = 0;
+    double HitPoints1 = 0;
+    double HitPoints2 = 0;
+};
+
+struct BattleOptions {
+    // Where the report goes; nullptr: no report, and nothing of it is formatted.
+    QIODevice* Report = nullptr;
+    qint64 ListingLimit = ReportListingLimit;
+    // Called after every round when set.
+    std::function<void(const RoundTally&)> OnRound;
+};
+
+// Fights the battle to its end. Fails only when the report cannot be written.
+BattleOutcome FightBattle(const BattleSetup& setup, const BattlePlan& plan,
+                          const BattleOptions& options = {});
+// PlanBattle, then FightBattle.
+BattleOutcome FightBattle(const BattleSetup& setup, const BattleOptions& options = {});
+
+// Writes the report of a planned battle to the file at reportPath: an old
+// regular file there is deleted, a new one created, and it is always closed
+// at the end.
+BattleOutcome FightBattleToFile(const BattleSetup& setup, const BattlePlan& plan,
+                                const QString& reportPath);

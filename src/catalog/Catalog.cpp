@@ -107,7 +107,22 @@ QString displayEntry(const QString& baseName) {
 
 } // namespace
 
-Catalog::Catalog() : Units1(MaxCivs * MaxUnits), Units2(MaxCivs * MaxUnits) {}
+UnitRecord Catalog::Unit(int side, int civ, int unit) const {
+    if (!Has(civ, unit))
+        return UnitRecord();
+    UnitRecord record = Units[civ][static_cast<size_t>(unit)];
+    record.TechCode = TechCode(side, civ, unit);
+    return record;
+}
+
+QString Catalog::TechCode(int side, int civ, int unit) const {
+    return techCodes_[side == 1 ? 0 : 1].value(civ * MaxUnits + unit);
+}
+
+void Catalog::SetTechCode(int side, int civ, int unit, const QString& code) {
+    if (Has(civ, unit))
+        techCodes_[side == 1 ? 0 : 1].insert(civ * MaxUnits + unit, code);
+}
 
 QString MissingFileMessage(const QString& tail) {
     return QStringLiteral("Can't find ") + QDir::toNativeSeparators(tail) +
@@ -155,6 +170,9 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     const NumberRules rules{separator, NumberLocale()};
     catalog.CivEntries.clear();
     catalog.CivFiles.clear();
+    for (std::vector<UnitRecord>& units : catalog.Units)
+        units.clear();
+    catalog.UnitCount.fill(0);
 
     // A missing data folder is reported like a missing civs.txt.
     const QString civsPath = dataDir + QStringLiteral("/civs.txt");
@@ -198,8 +216,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                 .arg(n + 1)
                                 .arg(bad));
             record.Civ = catalog.CivName[k];
-            catalog.Unit(1, k, j) = record;
-            catalog.Unit(2, k, j) = record;
+            catalog.Units[k].push_back(record);
             ++j;
             catalog.UnitCount[k] = static_cast<qint16>(j);
         }
@@ -211,8 +228,9 @@ QStringList FillUnitList(const Catalog& catalog, int side, int civIndex) {
     QStringList entries;
     if (civIndex < 0 || civIndex >= catalog.CivEntries.size())
         return entries;
+    Q_UNUSED(side); // both sides list the same units
     for (int j = 0; j < catalog.UnitCount[civIndex]; ++j)
-        entries.append(catalog.Unit(side, civIndex, j).Name);
+        entries.append(catalog.Units[civIndex][static_cast<size_t>(j)].Name);
     return entries;
 }
 

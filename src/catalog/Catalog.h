@@ -2,23 +2,21 @@
 
 #include "UnitRecord.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <vector>
 
-// The unit catalog: two separate copies of 10 civilizations by 1001 units, one
-// per side. Side 1 reads and writes only Units1, side 2 only Units2; after
-// loading they differ only in the TechCode each side stores.
+// The unit catalog: each civilization's units in file order, at their real
+// count. The two sides share the records; the one thing they keep apart is the
+// tech code each side stores for a unit (the techs last applied to it there).
 struct Catalog {
     static constexpr int MaxCivs = 10;
     static constexpr int MaxUnits = 1001;
 
-    Catalog();
-
-    std::vector<UnitRecord> Units1; // index civ * MaxUnits + unit
-    std::vector<UnitRecord> Units2;
+    std::array<std::vector<UnitRecord>, MaxCivs> Units; // TechCode always empty here
     std::array<qint16, MaxCivs> UnitCount{};
     std::array<QString, MaxCivs> CivName;
     // The entries of both civilization lists, in civs.txt order.
@@ -26,12 +24,20 @@ struct Catalog {
     // The civs.txt lines: the unit file of each civilization.
     QStringList CivFiles;
 
-    std::vector<UnitRecord>& Units(int side) { return side == 1 ? Units1 : Units2; }
-    const std::vector<UnitRecord>& Units(int side) const { return side == 1 ? Units1 : Units2; }
-    UnitRecord& Unit(int side, int civ, int unit) { return Units(side)[civ * MaxUnits + unit]; }
-    const UnitRecord& Unit(int side, int civ, int unit) const {
-        return Units(side)[civ * MaxUnits + unit];
+    bool Has(int civ, int unit) const {
+        return civ >= 0 && civ < MaxCivs && unit >= 0 && unit < UnitCount[civ] &&
+               unit < static_cast<int>(Units[civ].size());
     }
+    // A side's copy of a unit, with the tech code that side stored for it; a
+    // new record for an index that holds no unit.
+    UnitRecord Unit(int side, int civ, int unit) const;
+    // The tech code a side stored for a unit (empty until then).
+    QString TechCode(int side, int civ, int unit) const;
+    void SetTechCode(int side, int civ, int unit, const QString& code);
+
+private:
+    // Per side, civ * MaxUnits + unit -> code; only units that were given techs.
+    std::array<QHash<int, QString>, 2> techCodes_;
 };
 
 // How a load ended. Missing files carry the message that ends the program;

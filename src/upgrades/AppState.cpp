@@ -81,12 +81,11 @@ bool RefreshSide(AppState& state, int side) {
     // A list without a selection counts as its first entry, on both sides.
     const int civ = s.CivIndex < 0 ? 0 : s.CivIndex;
     const int unit = s.UnitIndex < 0 ? 0 : s.UnitIndex;
-    const bool valid = civ < state.catalog.CivEntries.size() && civ < Catalog::MaxCivs &&
-                       unit < state.catalog.UnitCount[civ];
+    const bool valid = civ < state.catalog.CivEntries.size() && state.catalog.Has(civ, unit);
 
     if (state.UpgradeSet) {
         if (valid)
-            state.catalog.Unit(side, civ, unit).TechCode = s.CurrentTechCode;
+            state.catalog.SetTechCode(side, civ, unit, s.CurrentTechCode);
     } else {
         ResetUpgrades(state, side);
     }

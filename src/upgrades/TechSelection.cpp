@@ -34,6 +34,14 @@ void BeginTechSelection(AppState& state, int side) {
 
 TechLoadOutcome OpenTechDialog(AppState& state, TechDialogState& dialog, const QString& dataDir,
                                const QString& separator) {
+    TechCatalog catalog;
+    const TechLoadOutcome loaded = LoadTechCatalog(catalog, dataDir, separator);
+    OpenTechDialog(state, dialog, catalog, loaded.kind == TechLoadOutcome::Loaded);
+    return loaded;
+}
+
+void OpenTechDialog(AppState& state, TechDialogState& dialog, const TechCatalog& catalog,
+                    bool loaded) {
     dialog.side = state.CurrentUpgradedPlayer;
     dialog.ShownTechs.clear();
     dialog.ShownTechCount = 0;
@@ -52,36 +60,44 @@ TechLoadOutcome OpenTechDialog(AppState& state, TechDialogState& dialog, const Q
     a.PierceArmUpgrade = 0;
     a.CrushArmUpgrade = 0;
     a.HPUpgrade = 0;
-
-    const TechLoadOutcome loaded = LoadTechCatalog(dialog.catalog, dataDir, separator);
-    if (loaded.kind != TechLoadOutcome::Loaded)
-        return loaded;
+    if (!loaded) {
+        dialog.catalog = TechCatalog();
+        return;
+    }
+    dialog.catalog = catalog;
 
     const QStringList applied = splitNames(state.Side(dialog.side).CurrentTechCode);
     const SideState& enemy = state.OtherSide(dialog.side);
-    const QStringList names = splitNames(state.p1Tech);
-
-    for (const QString& name : names) {
-        for (int i = 0; i < dialog.catalog.TechCount; ++i) {
-            const TechRecord& tech = dialog.catalog.Techs[static_cast<size_t>(i)];
-            if (name.compare(tech.Name, Qt::CaseInsensitive) != 0 ||
-                !TechAppliesAgainst(enemy.Name, enemy.Type, enemy.Civ, tech.EnemyType,
-                                    tech.DisplayName, false, nullptr))
-                continue;
-            // The dialog has room for 51 boxes; further matches are not listed.
-            if (dialog.ShownTechCount >= TechDialogState::MaxShownTechs)
-                break;
-            dialog.ShownTechs.push_back(tech);
-            dialog.captions.append(TechCaption(tech));
-            // Ticks come back by exact name: the code holds the names as listed.
-            dialog.ticked.push_back(applied.contains(tech.Name, Qt::CaseSensitive));
-            ++dialog.ShownTechCount;
-        }
+    dialog.ShownTechs = ListTechs(catalog, state.p1Tech, enemy.Name, enemy.Type, enemy.Civ);
+    for (const TechRecord& tech : dialog.ShownTechs) {
+        dialog.captions.append(TechCaption(tech));
+        // Ticks come back by exact name: the code holds the names as listed.
+        dialog.ticked.push_back(applied.contains(tech.Name, Qt::CaseSensitive));
     }
+    dialog.ShownTechCount = static_cast<qint16>(dialog.ShownTechs.size());
     // Nothing to list, whether the unit names no tech or none of its techs is
     // in the catalog for this enemy: no box to size the dialog by.
     dialog.noTech = dialog.ShownTechCount == 0;
-    return loaded;
+}
+
+std::vector<TechRecord> ListTechs(const TechCatalog& catalog, const QString& techList,
+                                  const QString& enemyName, const QString& enemyType,
+                                  const QString& enemyCiv) {
+    std::vector<TechRecord> shown;
+    for (const QString& name : splitNames(techList)) {
+        for (int i = 0; i < catalog.TechCount; ++i) {
+            const TechRecord& tech = catalog.Techs[static_cast<size_t>(i)];
+            if (name.compare(tech.Name, Qt::CaseInsensitive) != 0 ||
+                !TechAppliesAgainst(enemyName, enemyType, enemyCiv, tech.EnemyType,
+                                    tech.DisplayName, false, nullptr))
+                continue;
+            // The dialog has room for 51 boxes; further matches are not listed.
+            if (shown.size() >= static_cast<size_t>(TechDialogState::MaxShownTechs))
+                break;
+            shown.push_back(tech);
+        }
+    }
+    return shown;
 }
 
 QString TechCaption(const TechRecord& tech) {
@@ -184,25 +200,7 @@ bool ApplyTechSelection(AppState& state, const TechDialogState& dialog,
         if (!note.isEmpty() && showNote)
             showNote(note);
 
-        // Plain float sums, multipliers included.
-        a.HackDmgUpgrade = a.HackDmgUpgrade + t.HackDmgPercent;
-        a.PierceDmgUpgrade = a.PierceDmgUpgrade + t.PierceDmgPercent;
-        a.CrushDmgUpgrade = a.CrushDmgUpgrade + t.CrushDmgPercent;
-        a.HackArmUpgrade = a.HackArmUpgrade + t.HackArmPercent;
-        a.PierceArmUpgrade = a.PierceArmUpgrade + t.PierceArmPercent;
-        a.CrushArmUpgrade = a.CrushArmUpgrade + t.CrushArmPercent;
-        a.HPUpgrade = a.HPUpgrade + t.HPPercent;
-        a.HackDmgUpgradeAdd = a.HackDmgUpgradeAdd + t.HackDmgAdd;
-        a.PierceDmgUpgradeAdd = a.PierceDmgUpgradeAdd + t.PierceDmgAdd;
-        a.CrushDmgUpgradeAdd = a.CrushDmgUpgradeAdd + t.CrushDmgAdd;
-        a.HPUpgradeAdd = a.HPUpgradeAdd + t.HPAdd;
-        a.HackDmgUpgradeMultiplier = a.HackDmgUpgradeMultiplier + t.HackDmgMultiplier;
-        a.PierceDmgUpgradeMultiplier = a.PierceDmgUpgradeMultiplier + t.PierceDmgMultiplier;
-        a.CrushDmgUpgradeMultiplier = a.CrushDmgUpgradeMultiplier + t.CrushDmgMultiplier;
-        a.SpeedUpgrade = a.SpeedUpgrade + t.SpeedPercent;
-        a.LOSUpgrade = a.LOSUpgrade + static_cast<qint32>(t.LOSAdd);
-        a.TrainingTimeUpgrade = a.TrainingTimeUpgrade + static_cast<qint32>(t.TrainingTimePercent);
-        a.RangeUpgrade = a.RangeUpgrade + static_cast<float>(t.RangeAdd);
+        AddTechEffects(a, t);
 
         s.TechCostFood = s.TechCostFood + static_cast<qint32>(t.CostFood);
         s.TechCostWood = s.TechCostWood + static_cast<qint32>(t.CostWood);
@@ -220,6 +218,35 @@ bool ApplyTechSelection(AppState& state, const TechDialogState& dialog,
     else
         s.CurrentTech.chop(2);
     return refreshed;
+}
+
+void AddTechEffects(Accumulators& a, const TechRecord& t) {
+    // Plain float sums, multipliers included.
+    a.HackDmgUpgrade = a.HackDmgUpgrade + t.HackDmgPercent;
+    a.PierceDmgUpgrade = a.PierceDmgUpgrade + t.PierceDmgPercent;
+    a.CrushDmgUpgrade = a.CrushDmgUpgrade + t.CrushDmgPercent;
+    a.HackArmUpgrade = a.HackArmUpgrade + t.HackArmPercent;
+    a.PierceArmUpgrade = a.PierceArmUpgrade + t.PierceArmPercent;
+    a.CrushArmUpgrade = a.CrushArmUpgrade + t.CrushArmPercent;
+    a.HPUpgrade = a.HPUpgrade + t.HPPercent;
+    a.HackDmgUpgradeAdd = a.HackDmgUpgradeAdd + t.HackDmgAdd;
+    a.PierceDmgUpgradeAdd = a.PierceDmgUpgradeAdd + t.PierceDmgAdd;
+    a.CrushDmgUpgradeAdd = a.CrushDmgUpgradeAdd + t.CrushDmgAdd;
+    a.HPUpgradeAdd = a.HPUpgradeAdd + t.HPAdd;
+    a.HackDmgUpgradeMultiplier = a.HackDmgUpgradeMultiplier + t.HackDmgMultiplier;
+    a.PierceDmgUpgradeMultiplier = a.PierceDmgUpgradeMultiplier + t.PierceDmgMultiplier;
+    a.CrushDmgUpgradeMultiplier = a.CrushDmgUpgradeMultiplier + t.CrushDmgMultiplier;
+    a.SpeedUpgrade = a.SpeedUpgrade + t.SpeedPercent;
+    a.LOSUpgrade = a.LOSUpgrade + static_cast<qint32>(t.LOSAdd);
+    a.TrainingTimeUpgrade = a.TrainingTimeUpgrade + static_cast<qint32>(t.TrainingTimePercent);
+    a.RangeUpgrade = a.RangeUpgrade + static_cast<float>(t.RangeAdd);
+}
+
+Accumulators SumTechEffects(const std::vector<TechRecord>& techs) {
+    Accumulators sum;
+    for (const TechRecord& t : techs)
+        AddTechEffects(sum, t);
+    return sum;
 }
 
 int TechBoxTop(int index) {

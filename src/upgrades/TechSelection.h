@@ -39,6 +39,23 @@ void BeginTechSelection(AppState& state, int side);
 TechLoadOutcome OpenTechDialog(AppState& state, TechDialogState& dialog, const QString& dataDir,
                                const QString& separator);
 
+// The same opening with a catalog loaded earlier (loaded false: the load
+// failed, and the list stays empty).
+void OpenTechDialog(AppState& state, TechDialogState& dialog, const TechCatalog& catalog,
+                    bool loaded = true);
+
+// The techs the dialog lists for a unit's TechList ("A-B") against an enemy:
+// for each name in turn every catalog tech of that name (either case) whose
+// restriction admits the enemy, at most 51 in all.
+std::vector<TechRecord> ListTechs(const TechCatalog& catalog, const QString& techList,
+                                  const QString& enemyName, const QString& enemyType,
+                                  const QString& enemyCiv);
+
+// Adds one tech's effects to the accumulators, as SET sums them.
+void AddTechEffects(Accumulators& acc, const TechRecord& tech);
+// The accumulators of these techs, summed in this order from 0.
+Accumulators SumTechEffects(const std::vector<TechRecord>& techs);
+
 // The check box caption: "Sharp Edge - 100F, 50G", then " (SpecialBonus)" and
 // " - Only applies against EnemyType" when those are set.
 QString TechCaption(const TechRecord& tech);

@@ -2,7 +2,7 @@
 
 #include "app/ImageButton.h"
 #include "app/SideCommands.h"
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"

@@ -1,4 +1,4 @@
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "battle/Report.h"
 
 #include <QBuffer>

@@ -235,9 +235,16 @@ void TestCatalog::emptyCivList() {
 void TestCatalog::bothTablesEqual() {
     Catalog catalog;
     LoadCatalog(catalog, fixture(QStringLiteral("catalog-example")), QStringLiteral("."));
-    QVERIFY(catalog.Units1 == catalog.Units2);
-    // Entries beyond UnitCount stay new records.
+    for (int j = 0; j < catalog.UnitCount[0]; ++j)
+        QCOMPARE(catalog.Unit(1, 0, j), catalog.Unit(2, 0, j));
+    // Each civilization holds its units at their real count; an index beyond
+    // it reads as a new record.
+    QCOMPARE(int(catalog.Units[0].size()), int(catalog.UnitCount[0]));
     QCOMPARE(catalog.Unit(1, 0, 2), UnitRecord());
+    // A tech code stored for one side stays on that side.
+    catalog.SetTechCode(1, 0, 0, QStringLiteral("SharpEdge-"));
+    QCOMPARE(catalog.Unit(1, 0, 0).TechCode, QStringLiteral("SharpEdge-"));
+    QCOMPARE(catalog.Unit(2, 0, 0).TechCode, QString());
 }
 
 void TestCatalog::fillUnitList() {

@@ -70,7 +70,8 @@ private slots:
                                              << "--json");
         QCOMPARE(run.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(run.out).object();
-        QCOMPARE(o.keys(), (QStringList{"hitDamage", "rounds", "survivors", "units", "winner"}));
+        QCOMPARE(o.keys(), (QStringList{"hitDamage", "lost", "rounds", "survivors", "units",
+                                        "value", "winner"}));
         QCOMPARE(o["rounds"].toInt(), 8);
         QCOMPARE(o["winner"].toInt(), 1);
         QCOMPARE(o["survivors"].toArray(), (QJsonArray{3, 0}));
@@ -79,6 +80,9 @@ private slots:
         QCOMPARE(float(o["hitDamage"].toArray()[0].toDouble()), 5.25f);
         QCOMPARE(float(o["hitDamage"].toArray()[1].toDouble()), 8.0f * 0.9f + 0.25f);
         QVERIFY(run.out.contains("7.45"));
+        // 3 Bowman at 90; 2 Axeman at 80 and Sharper Axes for 150; both Axeman fell.
+        QCOMPARE(o["value"].toArray(), (QJsonArray{270, 310}));
+        QCOMPARE(o["lost"].toArray(), (QJsonArray{0, 160}));
     }
 
     void quantityAsTyped_data() {

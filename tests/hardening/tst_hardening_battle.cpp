@@ -1,6 +1,6 @@
 #include "HardeningSupport.h"
 
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "battle/Report.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "HardeningSupport.h"
 
-#include "battle/Battle.h"
+#include "upgrades/StateBattle.h"
 #include "catalog/Catalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/PanelText.h"

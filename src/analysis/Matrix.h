@@ -1,0 +1,74 @@
+#pragma once
+
+#include "analysis/Value.h"
+#include "battle/Battle.h"
+#include "catalog/Catalog.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// Every unit of the side-1 civilizations against every unit of the side-2
+// civilizations, each group as large as a budget buys, without techs.
+struct MatrixQuery {
+    QList<int> Civs1; // civilization indices; empty: all
+    QList<int> Civs2;
+    double Budget = 0;
+    ValueWeights Weights;
+    bool SimRange = true;
+    QString Separator;  // GetLocaleText(22), taken once for the whole matrix
+    int ShardIndex = 1; // K of K/N: only cells whose index i has i mod N = K − 1
+    int ShardCount = 1;
+    int Jobs = 0; // threads; 0: one per core
+};
+
+// One unit of a row or column.
+struct MatrixUnit {
+    int Civ = 0;
+    int Unit = 0;
+};
+
+struct MatrixCell {
+    qint64 Index = 0; // row × columns + column
+    MatrixUnit Unit1;
+    MatrixUnit Unit2;
+    int Quantity1 = 0;
+    int Quantity2 = 0;
+    bool Ok = false; // false: the battle could not be planned (Message says why)
+    QString Message;
+    BattleResult Battle;
+    double Value1 = 0;
+    double Value2 = 0;
+    double Lost1 = 0;
+    double Lost2 = 0;
+};
+
+struct MatrixRun {
+    std::vector<MatrixUnit> Rows; // side-1 units: civilizations in list order, units in file order
+    std::vector<MatrixUnit> Columns;
+    std::vector<MatrixCell> Cells; // the cells of the shard, by index
+    bool Cancelled = false;
+};
+
+// floor(budget ÷ unit value), clamped to 1..100; a unit of value 0 or less: 100.
+int BudgetQuantity(double budget, double unitValue);
+
+// The rows and columns of a query (no battle fought).
+std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs);
+
+// Fights the cells on Jobs threads; the result is the same for any number of
+// threads. onCell, when set, is called from the worker threads as each cell
+// is done; progress, when set, on the calling thread now and then and once at
+// the end, with the cells done and the cells of the shard. Setting *cancel
+// stops the run early (Cancelled, and only the finished cells kept).
+MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
+                    const std::function<void(const MatrixCell&)>& onCell = {},
+                    const std::function<void(qint64, qint64)>& progress = {},
+                    const std::atomic<bool>* cancel = nullptr);
+
+// One cell's battle, as the matrix fights it.
+MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qint64 index,
+                           const MatrixUnit& row, const MatrixUnit& column);

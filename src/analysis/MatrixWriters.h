@@ -1,0 +1,28 @@
+#pragma once
+
+#include "analysis/Matrix.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// The matrix as text: CSV (one row per cell, RFC 4180 quoting), JSON lines
+// (one object per cell, the same keys), or one self-contained HTML page (a
+// colour-coded table, no network, sortable by a click on a header).
+enum class MatrixFormat { Csv, JsonLines, Html };
+
+// "cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,survivors2,rounds,
+// value1,value2,lost1,lost2" and a line end.
+QByteArray MatrixCsvHeader();
+QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
+QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
+QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run);
+
+// The whole run in one format. False (with the device's error) when a write fails.
+bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
+                 const MatrixQuery& query, const MatrixRun& run, QString* error);
+
+// The share of its value that the winner kept (1 − lost ÷ value), signed: positive
+// when side 1 won, negative when side 2 won, 0 for a draw or a failed cell.
+double MatrixMargin(const MatrixCell& cell);
