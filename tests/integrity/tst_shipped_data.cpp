@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QSet>
 #include <QTest>
 
@@ -38,6 +40,25 @@ QStringList Names(const QString& list) {
     return list.split('-', Qt::SkipEmptyParts);
 }
 
+// What a unit is in a fight and what it costs: age, costs, population,
+// damages, ranges, hit points, armours, speed, line of sight, training time
+// and the flying and at-sea flags. Two units that differ only in name,
+// building, type, bonus, picture or techs share a stat line.
+using StatLine = QList<double>;
+
+StatLine StatLineOf(const UnitRecord& u) {
+    return {double(u.Age),       double(u.CostFood),
+            double(u.CostWood),  double(u.CostGold),
+            double(u.CostFavor), double(u.CostPop),
+            u.HackDmg,           u.PierceDmg,
+            u.CrushDmg,          double(u.MinRange),
+            double(u.Range),     u.HP,
+            u.HackArm,           u.PierceArm,
+            u.CrushArm,          u.Speed,
+            double(u.LOS),       double(u.TrainingTime),
+            double(u.Flying),    double(u.AtSea)};
+}
+
 } // namespace
 
 class TestShippedData : public QObject {
@@ -63,6 +84,8 @@ private slots:
     void everyCivilizationLoadsEveryLine();
     void unitsAreWellFormed();
     void everyPictureExistsAndDecodes();
+    void everyUnitHasItsOwnPicture();
+    void fewUnitsShareAStatLine();
     void techFileLoads();
     void everyTechListNameIsATech();
     void bonusesAndRestrictionsNameSomething();
@@ -132,6 +155,38 @@ void TestShippedData::everyPictureExistsAndDecodes() {
     }
 }
 
+void TestShippedData::everyUnitHasItsOwnPicture() {
+    // na.jpg is for units added by others; every shipped unit is drawn.
+    QHash<QString, QString> owner;
+    forEachUnit([&owner](const UnitRecord& u) {
+        const QString who = u.Civ + QStringLiteral(": ") + u.Name;
+        QVERIFY2(!u.ImageFile.isEmpty(), qPrintable(who + QStringLiteral(" has no picture")));
+        QVERIFY2(u.ImageFile != QStringLiteral("na.jpg"), qPrintable(who));
+        QVERIFY2(!owner.contains(u.ImageFile),
+                 qPrintable(who + QStringLiteral(" shares its picture with ") +
+                            owner.value(u.ImageFile)));
+        owner.insert(u.ImageFile, who);
+    });
+}
+
+void TestShippedData::fewUnitsShareAStatLine() {
+    QMap<StatLine, QStringList> holders;
+    int units = 0;
+    forEachUnit([&](const UnitRecord& u) {
+        holders[StatLineOf(u)].append(u.Civ + QStringLiteral(": ") + u.Name);
+        ++units;
+    });
+    int shared = 0;
+    QStringList groups;
+    for (const QStringList& names : std::as_const(holders)) {
+        if (names.size() > 1) {
+            shared += int(names.size());
+            groups.append(names.join(QStringLiteral(", ")));
+        }
+    }
+    QVERIFY2(shared * 10 <= units, qPrintable(groups.join(QStringLiteral("; "))));
+}
+
 void TestShippedData::techFileLoads() {
     QVERIFY2(techOutcome.kind == TechLoadOutcome::Loaded, qPrintable(techOutcome.message));
     QVERIFY(techs.TechCount >= 40 && techs.TechCount <= 80);
@@ -150,18 +205,18 @@ void TestShippedData::everyTechListNameIsATech() {
     for (int i = 0; i < techs.TechCount; ++i)
         techNames.insert(techs.Techs[i].Name);
     QSet<QString> used;
-    int withoutTechs = 0;
     forEachUnit([&](const UnitRecord& u) {
-        if (u.TechList.isEmpty())
-            ++withoutTechs;
+        QVERIFY2(!Names(u.TechList).isEmpty(),
+                 qPrintable(u.Civ + ": " + u.Name + " takes no tech"));
         for (const QString& name : Names(u.TechList)) {
             // Exact case: the dialog ticks earlier choices by exact name.
             QVERIFY2(techNames.contains(name), qPrintable(u.Civ + ": " + u.Name + ": " + name));
             used.insert(name);
         }
     });
-    QVERIFY(withoutTechs > 0);
-    QCOMPARE(used.size(), techNames.size()); // no tech that no unit can receive
+    const QSet<QString> unused = techNames - used;
+    QVERIFY2(unused.isEmpty(), qPrintable(QStringList(unused.cbegin(), unused.cend()).join(", ") +
+                                          QStringLiteral(": no unit takes it")));
 }
 
 void TestShippedData::bonusesAndRestrictionsNameSomething() {
