@@ -2,12 +2,16 @@
 // loaders: a unit line that does not convert stops loading silently, so only a
 // line count against UnitCount shows it.
 
+#include "battle/Battle.h"
 #include "catalog/Catalog.h"
+#include "upgrades/AppState.h"
 #include "upgrades/TechCatalog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QSet>
 #include <QTest>
 
@@ -38,6 +42,25 @@ QStringList Names(const QString& list) {
     return list.split('-', Qt::SkipEmptyParts);
 }
 
+// What a unit is in a fight and what it costs: age, costs, population,
+// damages, ranges, hit points, armours, speed, line of sight, training time
+// and the flying and at-sea flags. Two units that differ only in name,
+// building, type, bonus, picture or techs share a stat line.
+using StatLine = QList<double>;
+
+StatLine StatLineOf(const UnitRecord& u) {
+    return {double(u.Age),       double(u.CostFood),
+            double(u.CostWood),  double(u.CostGold),
+            double(u.CostFavor), double(u.CostPop),
+            u.HackDmg,           u.PierceDmg,
+            u.CrushDmg,          double(u.MinRange),
+            double(u.Range),     u.HP,
+            u.HackArm,           u.PierceArm,
+            u.CrushArm,          u.Speed,
+            double(u.LOS),       double(u.TrainingTime),
+            double(u.Flying),    double(u.AtSea)};
+}
+
 } // namespace
 
 class TestShippedData : public QObject {
@@ -63,10 +86,14 @@ private slots:
     void everyCivilizationLoadsEveryLine();
     void unitsAreWellFormed();
     void everyPictureExistsAndDecodes();
+    void everyUnitHasItsOwnPicture();
+    void fewUnitsShareAStatLine();
     void techFileLoads();
     void everyTechListNameIsATech();
     void bonusesAndRestrictionsNameSomething();
     void dataCoversEveryKindOfUnit();
+    void balancedAtEqualCost_data();
+    void balancedAtEqualCost();
 };
 
 void TestShippedData::initTestCase() {
@@ -132,6 +159,38 @@ void TestShippedData::everyPictureExistsAndDecodes() {
     }
 }
 
+void TestShippedData::everyUnitHasItsOwnPicture() {
+    // na.jpg is for units added by others; every shipped unit is drawn.
+    QHash<QString, QString> owner;
+    forEachUnit([&owner](const UnitRecord& u) {
+        const QString who = u.Civ + QStringLiteral(": ") + u.Name;
+        QVERIFY2(!u.ImageFile.isEmpty(), qPrintable(who + QStringLiteral(" has no picture")));
+        QVERIFY2(u.ImageFile != QStringLiteral("na.jpg"), qPrintable(who));
+        QVERIFY2(!owner.contains(u.ImageFile),
+                 qPrintable(who + QStringLiteral(" shares its picture with ") +
+                            owner.value(u.ImageFile)));
+        owner.insert(u.ImageFile, who);
+    });
+}
+
+void TestShippedData::fewUnitsShareAStatLine() {
+    QMap<StatLine, QStringList> holders;
+    int units = 0;
+    forEachUnit([&](const UnitRecord& u) {
+        holders[StatLineOf(u)].append(u.Civ + QStringLiteral(": ") + u.Name);
+        ++units;
+    });
+    int shared = 0;
+    QStringList groups;
+    for (const QStringList& names : std::as_const(holders)) {
+        if (names.size() > 1) {
+            shared += int(names.size());
+            groups.append(names.join(QStringLiteral(", ")));
+        }
+    }
+    QVERIFY2(shared * 10 <= units, qPrintable(groups.join(QStringLiteral("; "))));
+}
+
 void TestShippedData::techFileLoads() {
     QVERIFY2(techOutcome.kind == TechLoadOutcome::Loaded, qPrintable(techOutcome.message));
     QVERIFY(techs.TechCount >= 40 && techs.TechCount <= 80);
@@ -150,18 +209,18 @@ void TestShippedData::everyTechListNameIsATech() {
     for (int i = 0; i < techs.TechCount; ++i)
         techNames.insert(techs.Techs[i].Name);
     QSet<QString> used;
-    int withoutTechs = 0;
     forEachUnit([&](const UnitRecord& u) {
-        if (u.TechList.isEmpty())
-            ++withoutTechs;
+        QVERIFY2(!Names(u.TechList).isEmpty(),
+                 qPrintable(u.Civ + ": " + u.Name + " takes no tech"));
         for (const QString& name : Names(u.TechList)) {
             // Exact case: the dialog ticks earlier choices by exact name.
             QVERIFY2(techNames.contains(name), qPrintable(u.Civ + ": " + u.Name + ": " + name));
             used.insert(name);
         }
     });
-    QVERIFY(withoutTechs > 0);
-    QCOMPARE(used.size(), techNames.size()); // no tech that no unit can receive
+    const QSet<QString> unused = techNames - used;
+    QVERIFY2(unused.isEmpty(), qPrintable(QStringList(unused.cbegin(), unused.cend()).join(", ") +
+                                          QStringLiteral(": no unit takes it")));
 }
 
 void TestShippedData::bonusesAndRestrictionsNameSomething() {
@@ -203,6 +262,97 @@ void TestShippedData::dataCoversEveryKindOfUnit() {
     QVERIFY(rangedShips > 0);
     QVERIFY(meleeShips > 0);
     QVERIFY(minRange > 0);
+}
+
+void TestShippedData::balancedAtEqualCost_data() {
+    QTest::addColumn<int>("budget");
+    QTest::newRow("budget 1500") << 1500;
+    QTest::newRow("budget 4000") << 4000;
+}
+
+// Every unit against every unit of every civilization, each side as many
+// units as the budget buys (1 to 100), range simulated, no techs. Counters
+// make single fights lopsided; over the whole field no unit may dominate or
+// be useless, and no civilization may be ahead.
+void TestShippedData::balancedAtEqualCost() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("80000 battles take minutes under AddressSanitizer; the release build fights them");
+#endif
+    QFETCH(int, budget);
+    struct Entry {
+        int civ;
+        const UnitRecord* unit;
+        int quantity;
+    };
+    QList<Entry> entries;
+    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        for (int j = 0; j < catalog.UnitCount[k]; ++j) {
+            const UnitRecord& u = catalog.Unit(1, k, j);
+            const int value = u.CostFood + u.CostWood + u.CostGold + u.CostFavor;
+            entries.append({k, &u, std::clamp(budget / value, 1, 100)});
+        }
+    }
+    const auto working = [](const UnitRecord& u) {
+        UnitRecord record = u;
+        ComputeEffectiveStats(record, Accumulators{});
+        return record;
+    };
+    QList<UnitRecord> records;
+    for (const Entry& e : std::as_const(entries))
+        records.append(working(*e.unit));
+
+    const qsizetype n = entries.size();
+    QList<int> wins(n), fights(n);
+    QList<bool> beatenByPeer(n, false);
+    QList<qint64> civWins(catalog.CivFiles.size()), civCells(catalog.CivFiles.size());
+    AppState state;
+    state.SimRange = true;
+    for (qsizetype a = 0; a < n; ++a) {
+        for (qsizetype b = 0; b < n; ++b) {
+            state.p1.Unit = records.at(a);
+            state.p2.Unit = records.at(b);
+            state.p1.QtyText = QString::number(entries.at(a).quantity);
+            state.p2.QtyText = QString::number(entries.at(b).quantity);
+            const BattleOutcome outcome = RunBattle(state, nullptr, QDateTime());
+            QVERIFY2(outcome.ok, qPrintable(outcome.message));
+            const BattleResult& r = outcome.result;
+            ++civCells[entries.at(a).civ];
+            ++civCells[entries.at(b).civ];
+            if (r.winner == 1) {
+                ++civWins[entries.at(a).civ];
+                beatenByPeer[b] = beatenByPeer.at(b) || records.at(a).Age <= records.at(b).Age;
+            } else if (r.winner == 2) {
+                ++civWins[entries.at(b).civ];
+                beatenByPeer[a] = beatenByPeer.at(a) || records.at(b).Age <= records.at(a).Age;
+            }
+            if (r.hitDamage1 > 0 && r.hitDamage2 > 0) {
+                ++fights[a];
+                ++fights[b];
+                wins[a] += r.winner == 1;
+                wins[b] += r.winner == 2;
+            }
+        }
+    }
+
+    QStringList faults;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString who = records.at(i).Civ + QStringLiteral(": ") + records.at(i).Name;
+        if (fights.at(i) > 0) {
+            const double share = double(wins.at(i)) / fights.at(i);
+            if (share < 0.15 || share > 0.85)
+                faults.append(who +
+                              QStringLiteral(" wins %1 of %2").arg(wins.at(i)).arg(fights.at(i)));
+        }
+        if (!beatenByPeer.at(i))
+            faults.append(who + QStringLiteral(" is beaten by no unit of its age or older"));
+    }
+    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        const double share = double(civWins.at(k)) / civCells.at(k);
+        if (share < 0.40 || share > 0.60)
+            faults.append(catalog.CivFiles.at(k) +
+                          QStringLiteral(" wins a share of %1").arg(share));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestShippedData)
