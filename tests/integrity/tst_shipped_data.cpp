@@ -2,7 +2,7 @@
 // loaders: a unit line that does not convert stops loading silently, so only a
 // line count against UnitCount shows it.
 
-#include "battle/Battle.h"
+#include "analysis/Matrix.h"
 #include "catalog/Catalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/TechCatalog.h"
@@ -279,58 +279,39 @@ void TestShippedData::balancedAtEqualCost() {
     QSKIP("80000 battles take minutes under AddressSanitizer; the release build fights them");
 #endif
     QFETCH(int, budget);
-    struct Entry {
-        int civ;
-        const UnitRecord* unit;
-        int quantity;
-    };
-    QList<Entry> entries;
-    for (int k = 0; k < catalog.CivFiles.size(); ++k) {
-        for (int j = 0; j < catalog.UnitCount[k]; ++j) {
-            const UnitRecord& u = catalog.Unit(1, k, j);
-            const int value = u.CostFood + u.CostWood + u.CostGold + u.CostFavor;
-            entries.append({k, &u, std::clamp(budget / value, 1, 100)});
-        }
-    }
-    const auto working = [](const UnitRecord& u) {
-        UnitRecord record = u;
-        ComputeEffectiveStats(record, Accumulators{});
-        return record;
-    };
-    QList<UnitRecord> records;
-    for (const Entry& e : std::as_const(entries))
-        records.append(working(*e.unit));
+    MatrixQuery query;
+    query.Budget = budget;
+    query.Separator = QStringLiteral(".");
+    const MatrixRun run = RunMatrix(catalog, query);
+    QCOMPARE(run.Rows.size(), run.Columns.size());
 
-    const qsizetype n = entries.size();
+    // Rows and columns list the same units, so unit i is row i and column i.
+    const qsizetype n = static_cast<qsizetype>(run.Rows.size());
+    QList<UnitRecord> records;
+    for (const MatrixUnit& m : run.Rows)
+        records.append(catalog.Unit(1, m.Civ, m.Unit));
     QList<int> wins(n), fights(n);
     QList<bool> beatenByPeer(n, false);
     QList<qint64> civWins(catalog.CivFiles.size()), civCells(catalog.CivFiles.size());
-    AppState state;
-    state.SimRange = true;
-    for (qsizetype a = 0; a < n; ++a) {
-        for (qsizetype b = 0; b < n; ++b) {
-            state.p1.Unit = records.at(a);
-            state.p2.Unit = records.at(b);
-            state.p1.QtyText = QString::number(entries.at(a).quantity);
-            state.p2.QtyText = QString::number(entries.at(b).quantity);
-            const BattleOutcome outcome = RunBattle(state, nullptr, QDateTime());
-            QVERIFY2(outcome.ok, qPrintable(outcome.message));
-            const BattleResult& r = outcome.result;
-            ++civCells[entries.at(a).civ];
-            ++civCells[entries.at(b).civ];
-            if (r.winner == 1) {
-                ++civWins[entries.at(a).civ];
-                beatenByPeer[b] = beatenByPeer.at(b) || records.at(a).Age <= records.at(b).Age;
-            } else if (r.winner == 2) {
-                ++civWins[entries.at(b).civ];
-                beatenByPeer[a] = beatenByPeer.at(a) || records.at(b).Age <= records.at(a).Age;
-            }
-            if (r.hitDamage1 > 0 && r.hitDamage2 > 0) {
-                ++fights[a];
-                ++fights[b];
-                wins[a] += r.winner == 1;
-                wins[b] += r.winner == 2;
-            }
+    for (const MatrixCell& cell : run.Cells) {
+        QVERIFY2(cell.Ok, qPrintable(cell.Message));
+        const qsizetype a = static_cast<qsizetype>(cell.Index / n);
+        const qsizetype b = static_cast<qsizetype>(cell.Index % n);
+        const BattleResult& r = cell.Battle;
+        ++civCells[cell.Unit1.Civ];
+        ++civCells[cell.Unit2.Civ];
+        if (r.winner == 1) {
+            ++civWins[cell.Unit1.Civ];
+            beatenByPeer[b] = beatenByPeer.at(b) || records.at(a).Age <= records.at(b).Age;
+        } else if (r.winner == 2) {
+            ++civWins[cell.Unit2.Civ];
+            beatenByPeer[a] = beatenByPeer.at(a) || records.at(b).Age <= records.at(a).Age;
+        }
+        if (r.hitDamage1 > 0 && r.hitDamage2 > 0) {
+            ++fights[a];
+            ++fights[b];
+            wins[a] += r.winner == 1;
+            wins[b] += r.winner == 2;
         }
     }
 
