@@ -207,15 +207,22 @@ private slots:
                                   << "axeman"
                                   << "--civ1"
                                   << "nowhere")
-            << 2 << QByteArray("unknown civilization \"nowhere\"");
+            << 2
+            << QByteArray("unknown civilization \"nowhere\" for side 1; the civilizations "
+                          "are: Westmarch");
         QTest::newRow("unknown unit") << (QStringList(base) << "--unit2"
                                                             << "dragon")
-                                      << 2 << QByteArray("no unit \"dragon\"");
+                                      << 2
+                                      << QByteArray("no unit \"dragon\" (side 2); its units "
+                                                    "are: Bowman, Axeman, Reed Skiff, "
+                                                    "Crag Hawk");
         QTest::newRow("tech not listed") << (QStringList(base) << "--unit2"
                                                                << "axeman"
                                                                << "--techs2"
                                                                << "SwiftMarch")
-                                         << 2 << QByteArray("SwiftMarch");
+                                         << 2
+                                         << QByteArray("\"SwiftMarch\"; against Bowman it can "
+                                                       "take: SharperAxes (Sharper Axes)");
         QTest::newRow("missing unit")
             << QStringList{"--data", data, "--civ1", "westmarch", "--unit1", "bowman"} << 2
             << QByteArray("--civ2");
@@ -225,6 +232,181 @@ private slots:
                                                                        << "axeman"
                                                                        << "--report" << data)
                                                  << 1 << QByteArray("cli-worked-example");
+    }
+
+    void analysisErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QString data = dataDir();
+        QTest::newRow("matrix without budget")
+            << QStringList{"matrix", "--data", data} << QByteArray("--budget");
+        QTest::newRow("matrix shard beyond its count")
+            << QStringList{"matrix", "--data", data, "--budget", "100", "--shard", "3/2"}
+            << QByteArray("--shard needs K/N with 1 <= K <= N");
+        QTest::newRow("matrix format")
+            << QStringList{"matrix", "--data", data, "--budget", "100", "--format", "xml"}
+            << QByteArray("csv, jsonl or html");
+        QTest::newRow("matrix unknown civilization")
+            << QStringList{"matrix", "--data", data, "--budget", "100", "--civ2", "nowhere"}
+            << QByteArray("the civilizations are: Westmarch");
+        QTest::newRow("break-even weights")
+            << QStringList{"break-even", "--data",    data,     "--civ1",    "westmarch",
+                           "--unit1",    "bowman",    "--civ2", "westmarch", "--unit2",
+                           "axeman",     "--weights", "1,1"}
+            << QByteArray("--weights needs four numbers");
+        QTest::newRow("units unknown civilization")
+            << QStringList{"units", "--data", data, "--civ", "nowhere"}
+            << QByteArray("the civilizations are: Westmarch");
+    }
+
+    void analysisErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Run run = sim(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(message), run.err);
+        QCOMPARE(run.err.count('\n'), 1);
+    }
+
+    void breakEven() {
+        const QStringList base{"break-even", "--data", dataDir(), "--civ1",    "westmarch",
+                               "--unit1",    "bowman", "--civ2",  "westmarch", "--unit2",
+                               "axeman",     "--qty2", "2",       "--techs2",  "Sharper Axes"};
+        // 1 Bowman loses to 2 upgraded Axeman; 3 of them win, as in the worked example.
+        const Run text = sim(base);
+        QCOMPARE(text.status, 0);
+        const Run json = sim(QStringList(base) << "--json");
+        QCOMPARE(json.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+        const int quantity = o["quantity"].toInt();
+        QVERIFY(quantity >= 1 && quantity <= 3);
+        QCOMPARE(o["value"].toArray(), (QJsonArray{90 * quantity, 310}));
+        QCOMPARE(text.out, QByteArray::number(quantity) + " Bowman beat 2 Axeman: " +
+                               QByteArray::number(o["survivors"].toArray()[0].toInt()) +
+                               " left after " + QByteArray::number(o["rounds"].toInt()) +
+                               " rounds; value " + QByteArray::number(90 * quantity) +
+                               " against 310 (" +
+                               QByteArray::number(90.0 * quantity / 310.0, 'f', 2) + ")\n");
+        // The same quantity in the single battle wins, one fewer does not.
+        const QStringList battle{"--data",
+                                 dataDir(),
+                                 "--civ1",
+                                 "westmarch",
+                                 "--unit1",
+                                 "bowman",
+                                 "--civ2",
+                                 "westmarch",
+                                 "--unit2",
+                                 "axeman",
+                                 "--qty2",
+                                 "2",
+                                 "--techs2",
+                                 "SharperAxes",
+                                 "--json",
+                                 "--report",
+                                 m_dir.filePath("be.txt"),
+                                 "--qty1"};
+        const auto winner = [&battle](int q) {
+            const Run run = sim(QStringList(battle) << QString::number(q));
+            return QJsonDocument::fromJson(run.out).object()["winner"].toInt();
+        };
+        QCOMPARE(winner(quantity), 1);
+        if (quantity > 1)
+            QVERIFY(winner(quantity - 1) != 1);
+    }
+
+    void breakEvenWithoutWin() {
+        const QStringList arguments{"break-even", "--data", dataDir(), "--civ1",    "westmarch",
+                                    "--unit1",    "axeman", "--civ2",  "westmarch", "--unit2",
+                                    "crag hawk",  "--qty2", "1"};
+        const Run text = sim(arguments);
+        QCOMPARE(text.status, 0);
+        QCOMPARE(text.out, QByteArray("No quantity of Axeman up to 100 beats 1 Crag Hawk\n"));
+        const Run json = sim(QStringList(arguments) << "--json");
+        const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+        QVERIFY(o.contains("quantity") && o["quantity"].isNull());
+        QCOMPARE(o.keys(), (QStringList{"quantity", "rounds", "survivors", "value"}));
+    }
+
+    void matrixOutputs() {
+        const QStringList base{"matrix", "--data", dataDir(), "--budget", "300"};
+        const Run csv = sim(base);
+        QCOMPARE(csv.status, 0);
+        const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+        QCOMPARE(lines.first(), QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
+                                           "survivors2,rounds,value1,value2,lost1,lost2"));
+        QCOMPARE(lines.size(), 1 + 16); // four units against four
+        QVERIFY2(lines.at(2).startsWith("1,Westmarch,Bowman,3,Westmarch,Axeman,3,"), lines.at(2));
+        // One summary line on stderr, which is no terminal here.
+        QCOMPARE(csv.err.count('\n'), 1);
+        QVERIFY2(csv.err.contains("16 battles"), csv.err);
+
+        const Run jsonl = sim(QStringList(base) << "--format"
+                                                << "jsonl"
+                                                << "--jobs"
+                                                << "1");
+        const QList<QByteArray> objects = jsonl.out.trimmed().split('\n');
+        QCOMPARE(objects.size(), 16);
+        const QJsonObject second = QJsonDocument::fromJson(objects.at(1)).object();
+        const QList<QByteArray> fields = lines.at(2).split(',');
+        QCOMPARE(second.keys().size(), fields.size());
+        QCOMPARE(second["unit2"].toString(), QStringLiteral("Axeman"));
+        QCOMPARE(second["winner"].toInt(), fields.at(7).toInt());
+        QCOMPARE(second["lost2"].toDouble(), fields.at(14).toDouble());
+
+        const QString html = m_dir.filePath(QStringLiteral("matrix.html"));
+        const Run page = sim(QStringList(base) << "--format"
+                                               << "html"
+                                               << "--output" << html);
+        QCOMPARE(page.status, 0);
+        QVERIFY(page.out.isEmpty());
+        QFile file(html);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("<td class=\"c\""), 16);
+    }
+
+    void units() {
+        const Run text = sim({"units", "--data", dataDir()});
+        QCOMPARE(text.status, 0);
+        QVERIFY2(text.out.contains("Westmarch\tAxeman\tArchaic\tinfantry\t60\t0\t20\t0\t1\t60\t7\t"
+                                   "0\t0.5\t20\t30\t40\t0\t5\tno\tno\tSharperAxes (Sharper Axes), "
+                                   "ThickHide (Thick Hide)\n"),
+                 text.out);
+        const Run json = sim({"units", "--data", dataDir(), "--json"});
+        const QJsonArray units = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(units.size(), 4);
+        const QJsonObject axeman = units.at(1).toObject();
+        QCOMPARE(axeman["unit"].toString(), QStringLiteral("Axeman"));
+        QCOMPARE(axeman["crush"].toDouble(), 0.5);
+        QCOMPARE(axeman["techs"].toArray().first().toObject()["displayName"].toString(),
+                 QStringLiteral("Sharper Axes"));
+    }
+
+    // The examples of --help run as printed, on the shipped data.
+    void helpExamplesRun_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("battle") << QString();
+        QTest::newRow("units") << "units";
+        QTest::newRow("break-even") << "break-even";
+        QTest::newRow("matrix") << "matrix";
+    }
+    void helpExamplesRun() {
+        QFETCH(QString, command);
+        const Run help =
+            sim(command.isEmpty() ? QStringList{"--help"} : QStringList{command, "--help"});
+        QCOMPARE(help.status, 0);
+        const qsizetype at = help.out.indexOf("Example: kelvador-sim");
+        QVERIFY2(at >= 0, help.out);
+        const QByteArray line = help.out.mid(at + 9, help.out.indexOf('\n', at) - at - 9);
+        QStringList arguments = QProcess::splitCommand(QString::fromUtf8(line));
+        arguments.removeFirst();
+        for (QString& a : arguments)
+            if (a.endsWith(QLatin1String(".html")))
+                a = m_dir.filePath(a);
+        if (command.isEmpty())
+            arguments << "--report" << m_dir.filePath("example.txt");
+        const Run run = sim(arguments);
+        QVERIFY2(run.status == 0, run.err);
     }
 
     void errors() {

@@ -1,0 +1,310 @@
+#include "analysis/BreakEven.h"
+#include "analysis/Matrix.h"
+#include "analysis/MatrixWriters.h"
+#include "analysis/Value.h"
+#include "upgrades/AppState.h"
+#include "upgrades/StateBattle.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+// The analysis answers with the same battles a user fights one at a time in
+// the window: every figure here is checked against single battles.
+class TestAnalysis : public QObject {
+    Q_OBJECT
+
+    AppState m_state; // the shipped data, as the window starts with it
+
+    // The window's state with these two units picked (no techs) and typed
+    // quantities.
+    AppState picked(const QString& civ1, const QString& unit1, const QString& civ2,
+                    const QString& unit2, int q1, int q2) {
+        AppState state = m_state;
+        const QString civs[2] = {civ1, civ2};
+        const QString units[2] = {unit1, unit2};
+        for (int side = 1; side <= 2; ++side) {
+            const int civ = state.catalog.CivEntries.indexOf(civs[side - 1]);
+            const int unit = SelectCiv(state, side, civ).indexOf(units[side - 1]);
+            if (civ < 0 || unit < 0 || !SelectUnit(state, side, unit))
+                qFatal("no unit %s of %s", qPrintable(units[side - 1]), qPrintable(civs[side - 1]));
+        }
+        state.p1.QtyText = QString::number(q1);
+        state.p2.QtyText = QString::number(q2);
+        return state;
+    }
+
+    static BattleResult single(const AppState& state) {
+        const BattleOutcome outcome = RunBattle(state, nullptr, QDateTime());
+        if (!outcome.ok)
+            qFatal("%s", qPrintable(outcome.message));
+        return outcome.result;
+    }
+
+    static QByteArray written(const Catalog& catalog, const MatrixQuery& query,
+                              const MatrixRun& run, MatrixFormat format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!WriteMatrix(&buffer, format, catalog, query, run, &error))
+            qFatal("%s", qPrintable(error));
+        return buffer.data();
+    }
+
+    static MatrixQuery smallMatrix(int jobs) {
+        MatrixQuery query;
+        query.Civs1 = {1, 0}; // listed in civs.txt order whatever the order given
+        query.Civs2 = {2};
+        query.Budget = 1200;
+        query.Separator = QStringLiteral(".");
+        query.Jobs = jobs;
+        return query;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(StartUp(m_state, QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind ==
+                LoadOutcome::Complete);
+    }
+
+    void weights_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value"); // of a unit costing 60 food, 20 wood, 10 gold, 5 favor
+        QTest::newRow("default") << "1,1,1,1" << true << 95.0;
+        QTest::newRow("gold counts double") << "1,1,2,1" << true << 105.0;
+        QTest::newRow("fractions and blanks") << "0.5, 1, 1, 0" << true << 60.0;
+        QTest::newRow("three numbers") << "1,1,1" << false << 0.0;
+        QTest::newRow("not a number") << "1,x,1,1" << false << 0.0;
+        QTest::newRow("infinite") << "1,inf,1,1" << false << 0.0;
+    }
+    void weights() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        ValueWeights w;
+        QCOMPARE(ParseWeights(text, &w), ok);
+        if (!ok)
+            return;
+        UnitRecord unit;
+        unit.CostFood = 60;
+        unit.CostWood = 20;
+        unit.CostGold = 10;
+        unit.CostFavor = 5;
+        QCOMPARE(UnitValue(unit, w), value);
+        // A side: quantity times the unit plus its techs, weighted alike.
+        Combatant side{unit, 3, {}, {}, {100, 0, 50, 0}};
+        QCOMPARE(SideValue(side, w), 3 * value + 100 * w.Food + 50 * w.Gold);
+        QCOMPARE(ValueLost(side, 1, w), 2 * value);
+    }
+
+    void budgetQuantity_data() {
+        QTest::addColumn<double>("budget");
+        QTest::addColumn<double>("unitValue");
+        QTest::addColumn<int>("quantity");
+        QTest::newRow("floor") << 3000.0 << 70.0 << 42;
+        QTest::newRow("exact") << 3000.0 << 100.0 << 30;
+        QTest::newRow("at least one") << 50.0 << 70.0 << 1;
+        QTest::newRow("at most 100") << 3000.0 << 20.0 << 100;
+        QTest::newRow("value 0") << 3000.0 << 0.0 << 100;
+        QTest::newRow("negative value") << 3000.0 << -5.0 << 100;
+    }
+    void budgetQuantity() {
+        QFETCH(double, budget);
+        QFETCH(double, unitValue);
+        QFETCH(int, quantity);
+        QCOMPARE(BudgetQuantity(budget, unitValue), quantity);
+    }
+
+    void breakEvenIsTheFirstWinOfAScan_data() {
+        QTest::addColumn<QString>("civ1");
+        QTest::addColumn<QString>("unit1");
+        QTest::addColumn<QString>("civ2");
+        QTest::addColumn<QString>("unit2");
+        QTest::addColumn<int>("quantity2");
+        QTest::addColumn<bool>("simRange");
+        QTest::newRow("spears against riders") << "Ardani"
+                                               << "Pikeman"
+                                               << "Belmori"
+                                               << "Goat Rider" << 20 << true;
+        QTest::newRow("bows against spears, no range") << "Ardani"
+                                                       << "Bowman"
+                                                       << "Ardani"
+                                                       << "Pikeman" << 10 << false;
+        QTest::newRow("riders against bows") << "Belmori"
+                                             << "Goat Rider"
+                                             << "Ardani"
+                                             << "Bowman" << 15 << true;
+        // A flyer cannot be hurt by melee units: no quantity wins.
+        QTest::newRow("spears against a flyer") << "Ardani"
+                                                << "Pikeman"
+                                                << "Belmori"
+                                                << "Cliff Harrier" << 5 << true;
+    }
+    void breakEvenIsTheFirstWinOfAScan() {
+        QFETCH(QString, civ1);
+        QFETCH(QString, unit1);
+        QFETCH(QString, civ2);
+        QFETCH(QString, unit2);
+        QFETCH(int, quantity2);
+        QFETCH(bool, simRange);
+        AppState state = picked(civ1, unit1, civ2, unit2, 1, quantity2);
+        state.SimRange = simRange;
+
+        int expected = 0;
+        BattleResult expectedBattle;
+        for (int q = 1; q <= 100 && expected == 0; ++q) {
+            state.p1.QtyText = QString::number(q);
+            expectedBattle = single(state);
+            if (expectedBattle.winner == 1)
+                expected = q;
+        }
+
+        BattleSetup setup;
+        QString message;
+        QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
+        BreakEvenResult result;
+        QVERIFY2(FindBreakEven(setup, 1, ValueWeights(), &result, &message), qPrintable(message));
+        QCOMPARE(result.found, expected != 0);
+        QCOMPARE(result.quantity, expected != 0 ? expected : 100);
+        QCOMPARE(result.battle.survivors1, expectedBattle.survivors1);
+        QCOMPARE(result.battle.survivors2, expectedBattle.survivors2);
+        QCOMPARE(result.battle.rounds, expectedBattle.rounds);
+        QCOMPARE(result.value1, result.quantity * UnitValue(state.p1.Unit, ValueWeights()));
+        QCOMPARE(result.value2, quantity2 * UnitValue(state.p2.Unit, ValueWeights()));
+    }
+
+    void breakEvenForSide2() {
+        AppState state = picked("Ardani", "Bowman", "Belmori", "Goat Rider", 12, 1);
+        BattleSetup setup;
+        QString message;
+        QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
+        BreakEvenResult result;
+        QVERIFY(FindBreakEven(setup, 2, ValueWeights(), &result, &message));
+        QVERIFY(result.found);
+        QCOMPARE(result.battle.winner, 2);
+        if (result.quantity > 1) {
+            state.p2.QtyText = QString::number(result.quantity - 1);
+            QVERIFY(single(state).winner != 2);
+        }
+    }
+
+    void matrixCellsAreSingleBattles() {
+        const MatrixQuery query = smallMatrix(2);
+        const MatrixRun run = RunMatrix(m_state.catalog, query);
+        const qint64 rows = m_state.catalog.UnitCount[0] + m_state.catalog.UnitCount[1];
+        QCOMPARE(qint64(run.Rows.size()), rows);
+        QCOMPARE(qint64(run.Columns.size()), qint64(m_state.catalog.UnitCount[2]));
+        QCOMPARE(qint64(run.Cells.size()), rows * qint64(run.Columns.size()));
+        QCOMPARE(run.Rows.front().Civ, 0); // civilizations in list order
+        for (const MatrixCell& cell : run.Cells) {
+            // Row-major order: the cell's index says where it is.
+            const qint64 columns = qint64(run.Columns.size());
+            QCOMPARE(cell.Unit1.Civ, run.Rows[size_t(cell.Index / columns)].Civ);
+            QCOMPARE(cell.Unit2.Unit, run.Columns[size_t(cell.Index % columns)].Unit);
+            if (cell.Index % 7 != 0)
+                continue; // a sample is enough
+            const UnitRecord& u1 = m_state.catalog.Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)];
+            const UnitRecord& u2 = m_state.catalog.Units[cell.Unit2.Civ][size_t(cell.Unit2.Unit)];
+            QCOMPARE(cell.Quantity1, BudgetQuantity(query.Budget, UnitValue(u1, ValueWeights())));
+            const AppState state = picked(m_state.catalog.CivEntries.at(cell.Unit1.Civ), u1.Name,
+                                          m_state.catalog.CivEntries.at(cell.Unit2.Civ), u2.Name,
+                                          cell.Quantity1, cell.Quantity2);
+            const BattleResult r = single(state);
+            QVERIFY(cell.Ok);
+            QCOMPARE(cell.Battle.winner, r.winner);
+            QCOMPARE(cell.Battle.survivors1, r.survivors1);
+            QCOMPARE(cell.Battle.survivors2, r.survivors2);
+            QCOMPARE(cell.Battle.rounds, r.rounds);
+            QCOMPARE(cell.Lost1, (cell.Quantity1 - r.survivors1) * UnitValue(u1, ValueWeights()));
+            QCOMPARE(cell.Value2, cell.Quantity2 * UnitValue(u2, ValueWeights()));
+        }
+    }
+
+    void matrixIsTheSameOnAnyNumberOfThreads() {
+        const MatrixRun one = RunMatrix(m_state.catalog, smallMatrix(1));
+        const MatrixRun two = RunMatrix(m_state.catalog, smallMatrix(2));
+        const MatrixRun five = RunMatrix(m_state.catalog, smallMatrix(5));
+        for (const MatrixFormat format :
+             {MatrixFormat::Csv, MatrixFormat::JsonLines, MatrixFormat::Html}) {
+            const QByteArray expected = written(m_state.catalog, smallMatrix(1), one, format);
+            QCOMPARE(written(m_state.catalog, smallMatrix(2), two, format), expected);
+            QCOMPARE(written(m_state.catalog, smallMatrix(5), five, format), expected);
+        }
+    }
+
+    void shardsMakeTheWholeMatrix() {
+        const MatrixQuery whole = smallMatrix(2);
+        const QByteArray full =
+            written(m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
+        QList<QByteArray> rows;
+        for (int k = 1; k <= 3; ++k) {
+            MatrixQuery shard = whole;
+            shard.ShardIndex = k;
+            shard.ShardCount = 3;
+            QList<QByteArray> lines = written(m_state.catalog, shard,
+                                              RunMatrix(m_state.catalog, shard), MatrixFormat::Csv)
+                                          .split('\n');
+            QCOMPARE(lines.takeFirst() + '\n', MatrixCsvHeader());
+            for (const QByteArray& line : std::as_const(lines))
+                if (!line.isEmpty()) {
+                    QCOMPARE(line.split(',').first().toLongLong() % 3, qint64(k - 1));
+                    rows.append(line);
+                }
+        }
+        std::sort(rows.begin(), rows.end(), [](const QByteArray& a, const QByteArray& b) {
+            return a.split(',').first().toLongLong() < b.split(',').first().toLongLong();
+        });
+        QCOMPARE(MatrixCsvHeader() + rows.join('\n') + '\n', full);
+    }
+
+    void matrixCancelKeepsFinishedCells() {
+        std::atomic<bool> cancel{true};
+        const MatrixRun run = RunMatrix(m_state.catalog, smallMatrix(2), {}, {}, &cancel);
+        QVERIFY(run.Cancelled);
+        QVERIFY(run.Cells.empty());
+    }
+
+    void csvQuotesAsRfc4180() {
+        Catalog catalog;
+        catalog.CivEntries = {QStringLiteral("North, \"Old\"")};
+        UnitRecord unit;
+        unit.Name = QStringLiteral("Pike\nman");
+        catalog.Units[0] = {unit};
+        catalog.UnitCount[0] = 1;
+        MatrixCell cell;
+        cell.Ok = true;
+        QCOMPARE(MatrixCsvRow(catalog, cell),
+                 QByteArray("0,\"North, \"\"Old\"\"\",\"Pike\nman\",0,\"North, \"\"Old\"\"\","
+                            "\"Pike\nman\",0,0,0,0,0,0,0,0,0\n"));
+    }
+
+    void htmlIsWellFormedWithOneCellPerMatchup() {
+        const MatrixQuery query = smallMatrix(2);
+        const MatrixRun run = RunMatrix(m_state.catalog, query);
+        const QByteArray page = written(m_state.catalog, query, run, MatrixFormat::Html);
+        QVERIFY(!page.contains("http://") && !page.contains("https://") && !page.contains(" src="));
+        QXmlStreamReader xml(page);
+        qint64 cells = 0;
+        qint64 tooltips = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("td") &&
+                xml.attributes().value(QLatin1String("class")) == QLatin1String("c")) {
+                ++cells;
+                if (xml.attributes()
+                        .value(QLatin1String("title"))
+                        .contains(QLatin1String("rounds")))
+                    ++tooltips;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(cells, qint64(run.Cells.size()));
+        QCOMPARE(tooltips, cells);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnalysis)
+#include "tst_analysis.moc"
