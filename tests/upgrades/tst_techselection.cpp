@@ -342,6 +342,15 @@ void TestTechSelection::setTwo() {
     expected.PierceArmUpgrade = 10;
     expected.CrushArmUpgrade = 5;
     QVERIFY(state->acc == expected);
+    // The pure sum over the same techs, from a catalog loaded once, agrees.
+    TechCatalog catalog;
+    QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
+    std::vector<TechRecord> ticked;
+    for (const TechRecord& t : ListTechs(catalog, state->p1.Unit.TechList, state->p2.Name,
+                                         state->p2.Type, state->p2.Civ))
+        if (t.Name == QLatin1String("SharpEdge") || t.Name == QLatin1String("ThickHide"))
+            ticked.push_back(t);
+    QVERIFY(SumTechEffects(ticked) == expected);
     QVERIFY(!state->UpgradeSet);
     // The refresh recomputed the working unit from them.
     QCOMPARE(state->p1.Unit.EffHP, 145.0f);
@@ -361,6 +370,14 @@ void TestTechSelection::multipliersAddUp() {
     QCOMPARE(state->p2.CurrentTechCode, QStringLiteral("LongString-Volley-"));
     QCOMPARE(state->p2.Unit.EffPierceDmg, 17.5f);
     QCOMPARE(state->p2.Unit.EffRange, 18.0f);
+    TechCatalog catalog;
+    QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
+    std::vector<TechRecord> ticked;
+    for (const TechRecord& t : ListTechs(catalog, state->p2.Unit.TechList, state->p1.Name,
+                                         state->p1.Type, state->p1.Civ))
+        if (t.Name == QLatin1String("LongString") || t.Name == QLatin1String("Volley"))
+            ticked.push_back(t);
+    QVERIFY(SumTechEffects(ticked) == state->acc);
 }
 
 // SET, reopen, SET: every accumulator the dialog feeds starts from 0.
