@@ -161,12 +161,14 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
-                       "of the summary. Default: battledetail.txt beside the program."),
+                       "of the summary. Default: battledetail.txt beside the program, or in "
+                       "$XDG_STATE_HOME/kelvador/ when the program folder is not writable."),
         QStringLiteral("FILE"));
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
         QStringLiteral("Print the result as one JSON object: rounds, winner (0 for a draw), "
                        "survivors, units, hitDamage."));
+    const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addOptions({dataOption, listOption, civ[0], unit[0], qty[0], techs[0], civ[1], unit[1],
                        qty[1], techs[1], noRangeOption, reportOption, jsonOption});
 
@@ -176,6 +178,10 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out << parser.helpText();
+        return Success;
+    }
+    if (parser.isSet(versionOption)) {
+        out << "kelvador-sim " << AppVersion << '\n';
         return Success;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -262,7 +268,7 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         outcome = RunBattle(state, &stdoutFile, now);
         stdoutFile.flush();
     } else {
-        reportPath = reportArg.isEmpty() ? ProgramFolder() + ReportTail : reportArg;
+        reportPath = reportArg.isEmpty() ? ReportPath() : reportArg;
         outcome = SimulateBattle(state, reportPath, now);
     }
     if (!outcome.ok) {
