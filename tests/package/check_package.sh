@@ -33,7 +33,7 @@ deb=$tmp/out/kelvador_${version}_$(dpkg --print-architecture).deb
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for dep in fonts-liberation2 fonts-dejavu-core libqt6core6 libqt6widgets6; do
-    [[ ,$depends, == *[\ ,]$dep[\ ,\(]* ]] || fail "Depends lacks $dep"
+    [[ ,$depends, == *[\ ,]${dep}[\ ,\(]* ]] || fail "Depends lacks $dep"
 done
 
 root=$tmp/root
@@ -62,7 +62,8 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     "$share/doc/kelvador/copyright" || fail "copyright is not machine-readable"
 
 echo "== desktop-file-validate"
-out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $out ]] || fail "desktop entry: $out"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop entry: $out"
+[[ -z $out ]] || fail "desktop entry: $out"
 grep -qx 'Categories=Game;StrategyGame;' "$desktop" || fail "desktop entry categories"
 
 echo "== appstreamcli validate"
@@ -74,24 +75,9 @@ echo "== man -l"
 for page in kelvador kelvador-sim; do
     text=$(MANWIDTH=80 man --warnings -l "$share/man/man6/$page.6.gz" 2>"$tmp/man.err")
     [[ ! -s $tmp/man.err ]] || { cat "$tmp/man.err"; fail "$page(6) renders with warnings"; }
-    grep -q "^NAME" <<<"$text" && grep -q "^ *$page - " <<<"$text" || fail "$page(6) has no NAME line"
+    grep -q "^ *$page - " <<<"$text" || fail "$page(6) has no NAME line"
     grep -q "XDG_STATE_HOME" <<<"$text" || fail "$page(6) does not name the report's folder"
 done
-
-echo "== bash completion"
-bash -n "$share/bash-completion/completions/kelvador-sim" || fail "completion script syntax"
-if [[ -f /usr/share/bash-completion/bash_completion ]]; then
-    # Completes the civilizations from --list of the unpacked program.
-    civs=$(bash -c 'source /usr/share/bash-completion/bash_completion
-        source "$1"
-        COMP_WORDS=("$2" --civ1 "")
-        COMP_CWORD=2 COMP_LINE="$2 --civ1 " COMP_POINT=${#COMP_LINE}
-        _kelvador_sim "$2" "" --civ1
-        printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/kelvador-sim" \
-        "$opt/kelvador-sim")
-    first_civ=$("$opt/kelvador-sim" --list | head -n 1)
-    grep -qxF "$first_civ" <<<"$civs" || fail "--civ1 completion lacks $first_civ: $civs"
-fi
 
 echo "== lintian"
 # Errors fail; warnings and notes are shown.
@@ -108,15 +94,34 @@ echo "== programs from the unpacked /opt tree"
 civ=$(head -n 1 "$tmp/list.txt")
 unit=$(sed -n '2s/^  //p' "$tmp/list.txt")
 [[ -n $civ && -n $unit ]] || fail "--list shows no civilization with a unit"
+
+echo "== bash completion"
+bash -n "$share/bash-completion/completions/kelvador-sim" || fail "completion script syntax"
+[[ -f /usr/share/bash-completion/bash_completion ]] || fail "bash-completion is missing (tools/setup.sh installs it)"
+# Completes civilizations and a side's units from --list of the unpacked program.
+complete_line() { # WORDS...: the words of the line, the last one being completed
+    bash -c 'source /usr/share/bash-completion/bash_completion
+        source "$1"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1)) COMP_LINE="$*" COMP_POINT=${#COMP_LINE}
+        _kelvador_sim "$1" "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/kelvador-sim" "$@"
+}
+lower=${civ,,}
+civs=$(complete_line "$opt/kelvador-sim" --civ1 "${lower:0:1}")
+grep -qxF "$civ" <<<"$civs" || fail "--civ1 completion lacks $civ: $civs"
+units=$(complete_line "$opt/kelvador-sim" --civ2 "$lower" --unit2 "")
+grep -qxF "${unit// /\\ }" <<<"$units" || fail "--unit2 completion lacks $unit: $units"
+
+echo "== battles"
 battle=(--civ1 "$civ" --unit1 "$unit" --civ2 "$civ" --unit2 "$unit" --qty2 5)
 
-# A writable program folder (root here) keeps the report beside the program.
-if [[ $(id -u) -eq 0 ]]; then
-    "$opt/kelvador-sim" "${battle[@]}" >"$tmp/run.txt" || fail "battle in the /opt tree"
-    grep -qxF "Report: $opt/battledetail.txt" "$tmp/run.txt" || fail "report place: $(cat "$tmp/run.txt")"
-    grep -q '^Date : ' "$opt/battledetail.txt" || fail "no report beside the program"
-    rm "$opt/battledetail.txt"
-fi
+# The unpacked folder is the caller's and writable: the report stays beside the program.
+"$opt/kelvador-sim" "${battle[@]}" >"$tmp/run.txt" || fail "battle in the /opt tree"
+grep -qxF "Report: $opt/battledetail.txt" "$tmp/run.txt" || fail "report place: $(cat "$tmp/run.txt")"
+grep -q '^Date : ' "$opt/battledetail.txt" || fail "no report beside the program"
+rm "$opt/battledetail.txt"
 
 echo "== read-only program folder, unprivileged user"
 chmod -R a-w "$opt"
@@ -140,7 +145,7 @@ report=$tmp/state/kelvador/battledetail.txt
 grep -qxF "Report: $report" "$tmp/run.txt" || fail "report place: $(cat "$tmp/run.txt")"
 grep -q '^Date : ' "$report" || fail "no report in \$XDG_STATE_HOME/kelvador"
 [[ ! -e $opt/battledetail.txt ]] || fail "a report was written into the program folder"
-[[ $(stat -c %U "$report") != root || $(id -u) -ne 0 ]] || fail "report written by root"
+[[ $(id -u) -ne 0 || $(stat -c %U "$report") == nobody ]] || fail "report not written by nobody"
 
 # Without XDG_STATE_HOME: ~/.local/state/kelvador, created with its parents.
 run "$tmp/home" "" "$opt/kelvador-sim" "${battle[@]}" >"$tmp/run.txt" ||
