@@ -3,7 +3,8 @@
 #   make test  installs what is missing, builds and runs every test, then
 #              runs the whole suite again under AddressSanitizer + UBSan and
 #              runs each fuzzer once over its corpus
-.PHONY: run test build bench fuzz clean format
+#   make package builds the Debian package build/release/kelvador_<version>_<arch>.deb
+.PHONY: run test build package bench fuzz clean format
 
 JOBS ?= $(shell nproc)
 
@@ -23,6 +24,9 @@ test: build
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	tools/fuzz.sh build/fuzz --corpus-only
+
+package: build
+	cmake --build --preset release --target package
 
 bench: build
 	tools/bench.sh build/release

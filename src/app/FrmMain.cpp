@@ -96,7 +96,7 @@ QLineEdit* MakeQuantityBox(QWidget* parent, const QString& name, const QRect& ge
 
 WindowPaths WindowPaths::Under(const QString& programFolder) {
     return WindowPaths{programFolder, programFolder + QStringLiteral("/data"),
-                       programFolder + ReportTail, programFolder + HelpTail};
+                       ReportPathFor(programFolder), programFolder + HelpTail};
 }
 
 WindowPaths WindowPaths::Default() {

@@ -1,9 +1,13 @@
 #include "FrmMain.h"
 
 #include "ImageButton.h"
+#include "platform/AppInfo.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +29,13 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the window system starts, so that it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kelvador %s\n", KELVADOR_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));

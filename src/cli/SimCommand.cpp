@@ -115,6 +115,11 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, QTextStream
         *status = Success;
         return false;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "kelvador-sim " << AppVersion << '\n';
+        *status = Success;
+        return false;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         err << Program << "unexpected argument \"" << parser.positionalArguments().first()
             << "\"\n";
@@ -318,6 +323,7 @@ int parseBattle(const QStringList& arguments, BattleArgs* args, QTextStream& out
         "  kelvador-sim break-even  how many of side 1 beat side 2\n"
         "  kelvador-sim matrix      every unit against every unit at a budget"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption data = dataOption();
     const QCommandLineOption list(
         QStringLiteral("list"),
@@ -328,7 +334,8 @@ int parseBattle(const QStringList& arguments, BattleArgs* args, QTextStream& out
     const QCommandLineOption report(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
-                       "of the summary. Default: battledetail.txt beside the program."),
+                       "of the summary. Default: battledetail.txt beside the program, or in "
+                       "$XDG_STATE_HOME/kelvador/ when the program folder is not writable."),
         QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
@@ -423,7 +430,7 @@ int runBattle(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         outcome = RunBattle(state, &stdoutFile, now);
         stdoutFile.flush();
     } else {
-        reportPath = args.report.isEmpty() ? ProgramFolder() + ReportTail : args.report;
+        reportPath = args.report.isEmpty() ? ReportPath() : args.report;
         outcome = SimulateBattle(state, reportPath, now);
     }
     if (!outcome.ok) {
@@ -459,6 +466,7 @@ int runUnits(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         "damages, armours, range, speed, flying, at sea and the techs it can take.\n"
         "Example: kelvador-sim units --civ ardani"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption data = dataOption();
     const QCommandLineOption civ(
         QStringLiteral("civ"),
@@ -550,6 +558,7 @@ int runBreakEven(const QStringList& arguments, QTextStream& out, QTextStream& er
         "Example: kelvador-sim break-even --civ1 ardani --unit1 pikeman "
         "--civ2 belmori --unit2 \"goat rider\" --qty2 20"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption data = dataOption();
     const SideOptions s1 = sideOptions(1);
     const SideOptions s2 = sideOptions(2);
@@ -638,6 +647,7 @@ int parseMatrix(const QStringList& arguments, MatrixArgs* args, QTextStream& out
         "Example: kelvador-sim matrix --civ1 ardani --civ2 belmori --budget 3000 "
         "--format html --output matrix.html"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption data = dataOption();
     const QCommandLineOption civ1(QStringLiteral("civ1"),
                                   QStringLiteral("A civilization of the rows (repeat to add "

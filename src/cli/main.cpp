@@ -1,4 +1,5 @@
 #include "SimCommand.h"
+#include "platform/AppInfo.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,7 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvador-sim"));
+    QCoreApplication::setApplicationVersion(AppVersion);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int status = RunSimCommand(QCoreApplication::arguments(), out, err);

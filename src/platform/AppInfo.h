@@ -1,14 +1,18 @@
 #pragma once
 
+#include "KelvadorVersion.h"
+
 #include <QString>
 #include <QtGlobal>
 
 // The program's fixed identity: the window caption, the About box and the
 // title of every message box.
 inline const QString AppTitle = QStringLiteral("Kelvador");
-inline constexpr qint16 AppMajor = 1;
-inline constexpr qint16 AppMinor = 17;
-inline constexpr qint16 AppRevision = 10;
+inline constexpr qint16 AppMajor = KELVADOR_VERSION_MAJOR;
+inline constexpr qint16 AppMinor = KELVADOR_VERSION_MINOR;
+inline constexpr qint16 AppRevision = KELVADOR_VERSION_PATCH;
+// "1.17.10", printed by --version.
+inline const QString AppVersion = QStringLiteral(KELVADOR_VERSION);
 
 // Tails below the program folder. Written with "/" and shown to the user with
 // the native separator.
@@ -21,3 +25,10 @@ inline const QString ReportTail = QStringLiteral("/battledetail.txt");
 
 // The folder that holds the program file, without a trailing separator.
 QString ProgramFolder();
+
+// Where a battle writes its report. Beside the program when the program folder
+// is writable (a build tree, a folder of one's own); otherwise, as once
+// installed, in $XDG_STATE_HOME/kelvador/ (~/.local/state/kelvador/ when the
+// variable is unset or not an absolute path), a folder created here if missing.
+QString ReportPathFor(const QString& programFolder);
+QString ReportPath();
