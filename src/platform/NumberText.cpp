@@ -135,11 +135,13 @@ IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value) 
 IntRead ReadDataInt(QStringView text, qint64 min, qint64 max, qint64* value,
                     const NumberFormat& format) {
     double v = 0;
-    return wholeOf(ReadNumber(text, format, &v), v, min, max, value);
+    const NumberRead read = ReadNumber(text, format, &v);
+    return wholeOf(read, v, min, max, value);
 }
 
 IntRead ReadDataInt(QStringView text, const QString& separator, qint64 min, qint64 max,
                     qint64* value, const NumberFormat& format) {
     double v = 0;
-    return wholeOf(readData(text, separator, format, &v), v, min, max, value);
+    const NumberRead read = readData(text, separator, format, &v);
+    return wholeOf(read, v, min, max, value);
 }

@@ -4,14 +4,15 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
+
 #include <limits>
 
 class TestNumberText : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { std::setlocale(LC_ALL, "C"); }
 
     void floatText_data();
     void floatText();
@@ -99,7 +100,8 @@ void TestNumberText::costText() {
 
 // The "," locale injected as the default number format and data separator.
 void TestNumberText::commaLocaleText() {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
     QCOMPARE(FloatText(4.1f), QStringLiteral("4,1"));
     QCOMPARE(DamageText(1234.5f), QStringLiteral("1234,50"));
     QCOMPARE(DoubleText(1500000.0), QStringLiteral("1500000"));
