@@ -20,12 +20,17 @@ char16_t singleUnit(const char* item) {
 
 // Reads the tokens of one number: the group separators are checked and left
 // out, everything else is copied in C form ("-12.5e+3") for std::from_chars.
-template <typename Map> NumberRead readNumber(QStringView text, Map map, double* value) {
+char tokenOf(char16_t unit, const NumberFormat& format);
+
+// `map` gives each UTF-16 unit as it stands after the data-file "." is replaced,
+// so a separator that is a blank is trimmed like one.
+template <typename Map>
+NumberRead readNumber(QStringView text, Map map, const NumberFormat& format, double* value) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text.at(begin).isSpace())
+    while (begin < end && QChar::isSpace(map(text.at(begin).unicode())))
         ++begin;
-    while (end > begin && text.at(end - 1).isSpace())
+    while (end > begin && QChar::isSpace(map(text.at(end - 1).unicode())))
         --end;
     if (begin == end)
         return NumberRead::NotANumber;
@@ -48,7 +53,7 @@ template <typename Map> NumberRead readNumber(QStringView text, Map map, double*
 
     QVarLengthArray<char, 64> c;
     for (qsizetype i = begin; i < end; ++i) {
-        const char token = map(text.at(i).unicode());
+        const char token = tokenOf(map(text.at(i).unicode()), format);
         if (token >= '0' && token <= '9') {
             if (part == Sign)
                 part = Mantissa;
@@ -158,12 +163,10 @@ NumberFormat CurrentNumberFormat() {
 
 NumberRead ReadNumber(QStringView text, const NumberFormat& format, double* value) {
     return readNumber(
-        text, [&format](char16_t unit) { return tokenOf(unit, format); }, value);
+        text, [](char16_t unit) { return unit; }, format, value);
 }
 
 NumberRead ReadNumber(QStringView text, char16_t point, const NumberFormat& format, double* value) {
     return readNumber(
-        text,
-        [&format, point](char16_t unit) { return tokenOf(unit == u'.' ? point : unit, format); },
-        value);
+        text, [point](char16_t unit) { return unit == u'.' ? point : unit; }, format, value);
 }
