@@ -4,12 +4,14 @@
 // locale a run reads numbers in, and a check that stops the fuzzer on the
 // first broken invariant.
 
+#include "platform/LocaleText.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,26 +50,22 @@ inline void WriteScratchFile(const QString& name, const QByteArray& bytes) {
     }
 }
 
-// The user's number formats a run may meet: "." with "," groups, "," with "."
-// groups, "," with narrow blanks, and "." with apostrophes.
+// The number formats a run may meet, as the C library has them in effect:
+// "." (C) and "," with "." groups (de_DE, when installed).
 struct LocaleChoice {
-    QLocale locale;
+    const char* name;
     QString separator; // what GetLocaleText(22) gives there
 };
 
 inline const LocaleChoice& PickLocale(uint8_t selector) {
-    static const LocaleChoice choices[] = {
-        {QLocale::c(), QStringLiteral(".")},
-        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral(".")},
-        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral(",")},
-        {QLocale(QLocale::French, QLocale::France), QStringLiteral(",")},
-        {QLocale(QLocale::German, QLocale::Switzerland), QStringLiteral(".")},
-    };
+    static LocaleChoice choices[] = {{"C", QString()}, {"de_DE.UTF-8", QString()}};
     constexpr unsigned count = sizeof choices / sizeof choices[0];
-    const LocaleChoice& choice = choices[selector % count];
     static int current = -1;
+    LocaleChoice& choice = choices[selector % count];
     if (current != static_cast<int>(selector % count)) {
-        QLocale::setDefault(choice.locale);
+        if (!std::setlocale(LC_ALL, choice.name))
+            std::setlocale(LC_ALL, "C");
+        choice.separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
         current = static_cast<int>(selector % count);
     }
     return choice;

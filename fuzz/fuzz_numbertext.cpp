@@ -23,8 +23,8 @@ template <typename T> T take(const uint8_t*& data, size_t& size) {
 }
 
 void checkNoGrouping(const QString& text) {
-    const QString group = QLocale().groupSeparator();
-    FUZZ_CHECK(group.isEmpty() || !text.contains(group), "\"%s\"", qPrintable(text));
+    const char16_t group = CurrentNumberFormat().group;
+    FUZZ_CHECK(group == 0 || !text.contains(QChar(group)), "\"%s\"", qPrintable(text));
 }
 
 double readBack(const QString& text) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // A data file writes the same number with "." as its decimal point.
         QString dataText = text;
-        dataText.replace(QLocale().decimalPoint(), QStringLiteral("."));
+        dataText.replace(QChar(CurrentNumberFormat().decimal), QLatin1Char('.'));
         float fromData = 0;
         FUZZ_CHECK(ReadDataFloat(dataText, locale.separator, &fromData), "\"%s\"",
                    qPrintable(dataText));
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkNoGrouping(text);
         static const QRegularExpression form(QStringLiteral("^-?[0-9]+(.)[0-9]{2}$"));
         const QRegularExpressionMatch match = form.match(text);
-        FUZZ_CHECK(match.hasMatch() && match.captured(1) == QLocale().decimalPoint(), "\"%s\"",
-                   qPrintable(text));
+        FUZZ_CHECK(match.hasMatch() && match.captured(1) == QChar(CurrentNumberFormat().decimal),
+                   "\"%s\"", qPrintable(text));
         FUZZ_CHECK(std::fabs(readBack(text) - static_cast<double>(f)) <= 0.005 + 1e-9,
                    "%.9g -> \"%s\"", static_cast<double>(f), qPrintable(text));
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringDecoder>
 
 namespace {
@@ -16,15 +15,14 @@ constexpr int UnitFieldCount = 26;
 // How the numbers of one load are read: taken once per load.
 struct NumberRules {
     QString separator;
-    QLocale locale;
+    NumberFormat format;
 };
 
 // Whole-number fields take "." as their decimal point too, so that a fraction
 // reads (rounded half to even) the same in every locale.
 IntRead readWhole(const QString& field, const NumberRules& rules, qint64 min, qint64 max,
                   qint64* value) {
-    return ReadDataInt(QString(field).replace(QLatin1Char('.'), rules.separator), min, max, value,
-                       rules.locale);
+    return ReadDataInt(field, rules.separator, min, max, value, rules.format);
 }
 
 bool readInteger(const QString* field, const NumberRules& rules, qint16* out) {
@@ -52,7 +50,7 @@ bool readFlag(const QString* field, const NumberRules& rules, quint8* out) {
 }
 
 bool readDecimal(const QString* field, const NumberRules& rules, float* out) {
-    return field && ReadDataFloat(*field, rules.separator, out, rules.locale);
+    return field && ReadDataFloat(*field, rules.separator, out, rules.format);
 }
 
 void readText(const QString* field, QString* out) {
@@ -167,7 +165,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         return outcome;
     };
 
-    const NumberRules rules{separator, NumberLocale()};
+    const NumberRules rules{separator, CurrentNumberFormat()};
     catalog.CivEntries.clear();
     catalog.CivFiles.clear();
     for (std::vector<UnitRecord>& units : catalog.Units)

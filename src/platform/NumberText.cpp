@@ -1,43 +1,70 @@
 #include "NumberText.h"
 
-#include <QLocale>
-
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
-
-QLocale NumberLocale() {
-    const QLocale current;
-    if (current != QLocale::system())
-        return current; // a default set by a test
-    // The system locale answers every question through a query of its own; a
-    // locale of the same name reads and writes numbers alike, much faster.
-    thread_local const QLocale named(QLocale::system().name());
-    return named;
-}
 
 namespace {
 
 QString withLocaleSeparator(QString text) {
-    const QString point = NumberLocale().decimalPoint();
-    if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
+    const char16_t point = CurrentNumberFormat().decimal;
+    if (point != u'.')
+        text.replace(QLatin1Char('.'), QChar(point));
     return text;
 }
 
 QString significantText(double value, int digits) {
     if (value == 0)
         return QStringLiteral("0"); // no "-0"
-    return withLocaleSeparator(QString::number(value, 'g', digits));
+    // Round the exact binary value half to even to `digits` digits first; the
+    // double nearest that decimal then prints as exactly those digits.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, digits - 1);
+    double rounded = value;
+    if (written.ec == std::errc()) {
+        double parsed = 0;
+        // Next to the largest double the rounded text lies beyond the range.
+        if (std::from_chars(buffer, written.ptr, parsed).ec == std::errc())
+            rounded = parsed;
+    }
+    return withLocaleSeparator(QString::number(rounded, 'g', digits));
 }
 
 // Rounds half to even, whatever the current rounding mode.
 double roundHalfEven(double value) {
+    if (value == std::floor(value))
+        return value; // most data numbers are whole: spare the rounding-mode switch
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double result = std::nearbyint(value);
     std::fesetround(saved);
     return result;
+}
+
+char16_t dataPoint(const QString& separator) {
+    return separator.size() == 1 ? separator.at(0).unicode() : 0;
+}
+
+// Reads a data-file text: every "." stands for the separator.
+NumberRead readData(QStringView text, const QString& separator, const NumberFormat& format,
+                    double* value) {
+    if (separator.size() == 1)
+        return ReadNumber(text, dataPoint(separator), format, value);
+    QString prepared = text.toString();
+    prepared.replace(QLatin1Char('.'), separator);
+    return ReadNumber(prepared, format, value);
+}
+
+IntRead wholeOf(NumberRead read, double v, qint64 min, qint64 max, qint64* value) {
+    if (read != NumberRead::Ok)
+        return IntRead::NotANumber;
+    const double whole = roundHalfEven(v);
+    if (whole < static_cast<double>(min) || whole > static_cast<double>(max))
+        return IntRead::OutOfRange;
+    *value = static_cast<qint64>(whole);
+    return IntRead::Ok;
 }
 
 } // namespace
@@ -63,7 +90,7 @@ QString DamageText(float value) {
     const qint64 magnitude = n < 0 ? -n : n;
     QString text = n < 0 ? QStringLiteral("-") : QString();
     text += QString::number(magnitude / 100);
-    text += NumberLocale().decimalPoint();
+    text += QChar(CurrentNumberFormat().decimal);
     text += QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
     return text;
 }
@@ -79,28 +106,21 @@ QString CostText(qint16 cost, double quantity) {
 }
 
 bool ReadLocaleDouble(const QString& text, double* value) {
-    return ReadLocaleDouble(text, value, NumberLocale());
+    return ReadLocaleDouble(text, value, CurrentNumberFormat());
 }
 
-bool ReadLocaleDouble(const QString& text, double* value, const QLocale& locale) {
-    bool ok = false;
-    const double v = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+bool ReadLocaleDouble(QStringView text, double* value, const NumberFormat& format) {
+    return ReadNumber(text, format, value) == NumberRead::Ok;
 }
 
 bool ReadDataFloat(const QString& text, const QString& separator, float* value) {
-    return ReadDataFloat(text, separator, value, NumberLocale());
+    return ReadDataFloat(text, separator, value, CurrentNumberFormat());
 }
 
-bool ReadDataFloat(const QString& text, const QString& separator, float* value,
-                   const QLocale& locale) {
-    QString prepared = text;
-    prepared.replace(QLatin1Char('.'), separator);
+bool ReadDataFloat(QStringView text, const QString& separator, float* value,
+                   const NumberFormat& format) {
     double v = 0;
-    if (!ReadLocaleDouble(prepared, &v, locale))
+    if (readData(text, separator, format, &v) != NumberRead::Ok)
         return false;
     if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
         return false;
@@ -109,17 +129,19 @@ bool ReadDataFloat(const QString& text, const QString& separator, float* value,
 }
 
 IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value) {
-    return ReadDataInt(text, min, max, value, NumberLocale());
+    return ReadDataInt(text, min, max, value, CurrentNumberFormat());
 }
 
-IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value,
-                    const QLocale& locale) {
+IntRead ReadDataInt(QStringView text, qint64 min, qint64 max, qint64* value,
+                    const NumberFormat& format) {
     double v = 0;
-    if (!ReadLocaleDouble(text, &v, locale))
-        return IntRead::NotANumber;
-    const double whole = roundHalfEven(v);
-    if (whole < static_cast<double>(min) || whole > static_cast<double>(max))
-        return IntRead::OutOfRange;
-    *value = static_cast<qint64>(whole);
-    return IntRead::Ok;
+    const NumberRead read = ReadNumber(text, format, &v);
+    return wholeOf(read, v, min, max, value);
+}
+
+IntRead ReadDataInt(QStringView text, const QString& separator, qint64 min, qint64 max,
+                    qint64* value, const NumberFormat& format) {
+    double v = 0;
+    const NumberRead read = readData(text, separator, format, &v);
+    return wholeOf(read, v, min, max, value);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/LocaleText.h"
 
+#include <cmath>
+
 void ResetUpgrades(AppState& state, int side) {
     state.acc = Accumulators{};
     SideState& s = state.Side(side);
@@ -12,7 +14,7 @@ void ResetUpgrades(AppState& state, int side) {
     s.TechCostFavor = 0;
 }
 
-void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a) {
+bool ComputeEffectiveStats(UnitRecord& r, const Accumulators& a) {
     // Each step is evaluated exactly as the game's numbers were always computed:
     // some in single precision operation by operation, some in double rounded once.
     float t = 0;
@@ -74,6 +76,15 @@ void ComputeEffectiveStats(UnitRecord& r, const Accumulators& a) {
 
     r.EffRange = static_cast<float>(static_cast<double>(static_cast<float>(r.Range)) +
                                     static_cast<double>(a.RangeUpgrade));
+
+    // An overflow anywhere on the way leaves an infinity (or a NaN from one) in
+    // the field it went into; the finite operands cannot bring it back.
+    for (const float value :
+         {r.EffHackDmg, r.EffPierceDmg, r.EffCrushDmg, r.EffHP, r.EffHackArm, r.EffPierceArm,
+          r.EffCrushArm, r.EffSpeed, r.EffLOS, r.EffTrainingTime, r.EffRange})
+        if (!std::isfinite(value))
+            return false;
+    return true;
 }
 
 bool RefreshSide(AppState& state, int side) {
@@ -97,7 +108,8 @@ bool RefreshSide(AppState& state, int side) {
     s.Name = copy.Name;
     s.Type = copy.UnitType;
     s.Civ = copy.Civ;
-    ComputeEffectiveStats(copy, state.acc);
+    if (!ComputeEffectiveStats(copy, state.acc))
+        return false; // an overflow keeps the working record as it was
     s.Unit = copy;
     return true;
 }

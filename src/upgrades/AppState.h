@@ -76,15 +76,17 @@ struct AppState {
 void ResetUpgrades(AppState& state, int side);
 
 // The effective fields of a record from its base fields and the accumulators,
-// in the order and precision that the upgrade rules fix.
-void ComputeEffectiveStats(UnitRecord& record, const Accumulators& acc);
+// in the order and precision that the upgrade rules fix. False when a formula
+// overflows the float range; the record's effective fields are then unusable.
+bool ComputeEffectiveStats(UnitRecord& record, const Accumulators& acc);
 
 // The side refresh (cboUnit1_Click / cboUnit2_Click) without its panel: takes
 // the side's selections (a missing selection counts as index 0), stores the tech
 // code when UpgradeSet, otherwise resets the upgrades, clears UpgradeSet, and
 // replaces the working record and the side's name, type and civilization.
 // False when the selection names no loaded unit: the refresh then ends after
-// the upgrade step and the working record stays. The caller hides cmdView and
+// the upgrade step and the working record stays; so it does, after the name,
+// type and civilization are set, when a formula overflows. The caller hides cmdView and
 // fills the panel.
 bool RefreshSide(AppState& state, int side);
 

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 
 #include <cmath>
@@ -52,19 +51,17 @@ TechLoadOutcome otherFailure(TechFailure number, const QString& description) {
     return outcome;
 }
 
-// ReadLocaleDouble cannot tell an overflowing text ("1e999") from one that is
-// no number at all; the tech file reports the two differently, so an overflow
-// is recognised here by QLocale's infinite result.
+// The tech file reports an overflowing text ("1e999") apart from one that is
+// no number at all.
 TechNumber readNumber(const QString& prepared, double* value) {
-    double v = 0;
-    if (ReadLocaleDouble(prepared, &v)) {
-        *value = v;
+    switch (ReadNumber(prepared, CurrentNumberFormat(), value)) {
+    case NumberRead::Ok:
         return TechNumber::Ok;
-    }
-    bool ok = false;
-    const double overflow = NumberLocale().toDouble(prepared.trimmed(), &ok);
-    if (!ok && std::isinf(overflow))
+    case NumberRead::Overflow:
         return TechNumber::TooLarge;
+    case NumberRead::NotANumber:
+        break;
+    }
     return TechNumber::NotANumber;
 }
 

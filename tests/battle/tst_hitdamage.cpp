@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
+
 #include <bit>
 
 namespace {
@@ -26,7 +28,7 @@ class TestHitDamage : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { std::setlocale(LC_ALL, "C"); }
 
     void applyArmour_data();
     void applyArmour();
@@ -170,7 +172,10 @@ void TestHitDamage::bonusMultiplier() {
     QFETCH(bool, ok);
     QFETCH(float, expected);
 
-    QLocale::setDefault(QLocale(locale));
+    const QByteArray localeName =
+        locale == QLatin1String("de_DE") ? "de_DE.UTF-8" : locale.toLatin1();
+    if (!std::setlocale(LC_ALL, localeName.constData()))
+        QSKIP("the locale of this row is not installed");
     UnitRecord a;
     a.Bonus = bonus;
     float multiplier = -7.0f;

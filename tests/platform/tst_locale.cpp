@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QTime>
 
-// Runs under the user's real locale: once as started (C locale in CI) and once
-// with LC_ALL=de_DE.UTF-8, where KELVADOR_EXPECT_SEPARATOR names ",".
+#include <clocale>
+
+// Runs under the user's real locale: once in C, once with LC_ALL=de_DE.UTF-8,
+// where KELVADOR_EXPECT_SEPARATOR names ",", and once with a locale that is
+// named but not installed, where the C library falls back to C for everything.
 class TestLocale : public QObject {
     Q_OBJECT
 
@@ -18,6 +21,12 @@ class TestLocale : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsSet("KELVADOR_UNINSTALLED_LOCALE") &&
+            qstrcmp(std::setlocale(LC_ALL, nullptr), "C") != 0)
+            QSKIP("the locale of this run is installed here");
+    }
+
     void monetarySeparator() { QCOMPARE(GetLocaleText(LOCALE_SMONDECIMALSEP), expected()); }
 
     void unknownItemIsOneNul() {
@@ -34,6 +43,21 @@ private slots:
         QCOMPARE(UserShortDateText(QDate(2005, 2, 1)),
                  german ? QStringLiteral("01.02.2005") : QStringLiteral("02/01/05"));
         QCOMPARE(UserTimeText(QTime(18, 30, 5)), QStringLiteral("18:30:05"));
+    }
+
+    // Text written with the number format reads back with it, and data
+    // numbers turn into it through the separator.
+    void numbersFollowTheSameFormat() {
+        const QString point = expected();
+        QCOMPARE(FloatText(262.5f), QStringLiteral("262") + point + QStringLiteral("5"));
+        QCOMPARE(DoubleText(0.25), QStringLiteral("0") + point + QStringLiteral("25"));
+        QCOMPARE(DamageText(7.45f), QStringLiteral("7") + point + QStringLiteral("45"));
+        double value = 0;
+        QVERIFY(ReadLocaleDouble(FloatText(262.5f), &value));
+        QCOMPARE(value, 262.5);
+        float data = 0;
+        QVERIFY(ReadDataFloat(QStringLiteral("0.25"), GetLocaleText(LOCALE_SMONDECIMALSEP), &data));
+        QCOMPARE(data, 0.25f);
     }
 
     // A data file written with "." reads the same whatever the user's locale.

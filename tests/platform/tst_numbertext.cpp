@@ -4,17 +4,20 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
+
 #include <limits>
 
 class TestNumberText : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { std::setlocale(LC_ALL, "C"); }
 
     void floatText_data();
     void floatText();
+    void doubleText_data();
+    void doubleText();
     void damageText_data();
     void damageText();
     void hitPointsText_data();
@@ -45,6 +48,28 @@ void TestNumberText::floatText_data() {
     QTest::newRow("negative zero") << -0.0f << "0";
     QTest::newRow("51.25") << 51.25f << "51.25";
     QTest::newRow("seven digits") << 1234567.0f << "1234567";
+    QTest::newRow("exact half to even, down") << 245.90625f << "245.9062";
+    QTest::newRow("exact half to even, up") << 245.96875f << "245.9688";
+    QTest::newRow("262.03125 half to even") << 262.03125f << "262.0312";
+    QTest::newRow("negative half to even") << -245.90625f << "-245.9062";
+    QTest::newRow("whole half to even") << 1234568.5f << "1234568";
+    QTest::newRow("just above half rounds up") << 245.906265f << "245.9063";
+}
+
+void TestNumberText::doubleText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cost") << 3276700.0 << "3276700";
+    QTest::newRow("fraction") << 0.1 << "0.1";
+    QTest::newRow("exact half to even, down") << 100000000000000.5 << "100000000000000";
+    QTest::newRow("exact half to even, up") << 100000000000001.5 << "100000000000002";
+    QTest::newRow("half at the 16th digit") << 1.0000000000000050e15 << "1e+15";
+}
+
+void TestNumberText::doubleText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(DoubleText(value), text);
 }
 
 void TestNumberText::floatText() {
@@ -99,8 +124,10 @@ void TestNumberText::costText() {
 
 // The "," locale injected as the default number format and data separator.
 void TestNumberText::commaLocaleText() {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
     QCOMPARE(FloatText(4.1f), QStringLiteral("4,1"));
+    QCOMPARE(FloatText(262.03125f), QStringLiteral("262,0312"));
     QCOMPARE(DamageText(1234.5f), QStringLiteral("1234,50"));
     QCOMPARE(DoubleText(1500000.0), QStringLiteral("1500000"));
     float value = 0;

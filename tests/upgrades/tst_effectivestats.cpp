@@ -176,6 +176,61 @@ private slots:
         QCOMPARE(state.p2.Unit.Name, QStringLiteral("Bowman"));
     }
 
+    // Techs that push a statistic past the largest float, in each kind of step.
+    void overflowEndsRefresh_data() {
+        QTest::addColumn<Accumulators>("acc");
+        Accumulators a;
+        a.PierceDmgUpgradeMultiplier = 3e38f;
+        QTest::newRow("pierce multiplier, float steps") << a;
+        a = Accumulators();
+        a.PierceDmgUpgrade = 3e38f;
+        QTest::newRow("pierce percent, float product") << a;
+        a = Accumulators();
+        a.CrushDmgUpgradeAdd = 3e38f;
+        a.CrushDmgUpgradeMultiplier = 2;
+        QTest::newRow("crush multiplier, double rounded once") << a;
+        a = Accumulators();
+        a.HPUpgradeAdd = 3e38f;
+        a.HPUpgrade = 3e38f;
+        QTest::newRow("hit points, sum past the range") << a;
+        a = Accumulators();
+        a.PierceArmUpgrade = 3e38f;
+        QTest::newRow("pierce armour") << a;
+        a = Accumulators();
+        a.SpeedUpgrade = 3e38f;
+        QTest::newRow("speed") << a;
+    }
+
+    // The refresh ends without replacing the working record; the steps before
+    // the formulas (tech code, names, UpgradeSet) stay done.
+    void overflowEndsRefresh() {
+        QFETCH(Accumulators, acc);
+        UnitRecord r = baseUnit();
+        QVERIFY(!ComputeEffectiveStats(r, acc));
+
+        AppState state;
+        QCOMPARE(StartUp(state, fixture()).kind, LoadOutcome::Complete);
+        const UnitRecord before = state.p1.Unit;
+        QCOMPARE(before.Name, QStringLiteral("Pikeman"));
+        state.p1.UnitIndex = 1;
+        state.acc = acc;
+        state.p1.CurrentTechCode = QStringLiteral("Giant-");
+        state.UpgradeSet = true;
+        QVERIFY(!RefreshSide(state, 1));
+        QVERIFY(!state.UpgradeSet);
+        QCOMPARE(state.catalog.Unit(1, 0, 1).TechCode, QStringLiteral("Giant-"));
+        QCOMPARE(state.p1.Name, QStringLiteral("Skirmisher"));
+        QCOMPARE(state.p1.Unit, before);
+    }
+
+    void largestFiniteStillRefreshes() {
+        Accumulators a;
+        a.HackDmgUpgradeMultiplier = 3e37f; // 10 x 3e37 stays below 3.4e38
+        UnitRecord r = baseUnit();
+        QVERIFY(ComputeEffectiveStats(r, a));
+        QCOMPARE(r.EffHackDmg, 10.0f * 3e37f);
+    }
+
     void emptyCatalogRefreshFails() {
         AppState state;
         state.UpgradeSet = true;

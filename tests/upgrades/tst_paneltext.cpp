@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
+
 Q_DECLARE_METATYPE(UnitRecord)
 Q_DECLARE_METATYPE(Accumulators)
 
@@ -79,7 +81,7 @@ private slots:
 };
 
 void TestPanelText::init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::setlocale(LC_ALL, "C");
 }
 
 // One label per row, from a record whose effective fields come from the
@@ -227,7 +229,8 @@ void TestPanelText::labels() {
 }
 
 void TestPanelText::commaLocale() {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
     UnitRecord r = pikeman();
     ComputeEffectiveStats(r, Accumulators{});
     const PanelTexts p = MakePanelTexts(r, QStringLiteral("2,5"), QStringLiteral("/nowhere"));

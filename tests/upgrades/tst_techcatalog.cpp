@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
+
 #include <cmath>
 #include <limits>
 
@@ -102,7 +104,7 @@ void TestTechCatalog::initTestCase() {
 }
 
 void TestTechCatalog::init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::setlocale(LC_ALL, "C");
 }
 
 // The five techs of the documented example, field by field.
@@ -366,7 +368,8 @@ void TestTechCatalog::commaLocale() {
     QFETCH(QByteArray, hack);
     QFETCH(bool, loads);
 
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
     const bool fractions = hack.contains('.');
     const QByteArray f = fractions ? "1.5" : "2";
     const QByteArray line = "A;Tee;0;1;0;0;0;" + hack + ";" + f + "%;" + f + ";" +
