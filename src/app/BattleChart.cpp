@@ -2,6 +2,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -38,6 +39,7 @@ BattleChart::BattleChart(QWidget* parent)
 
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     chart->setMargins(QMargins(4, 4, 4, 4));
     m_rounds->setTitleText(QStringLiteral("Round"));
     m_rounds->setLabelFormat(QStringLiteral("%d"));
@@ -75,10 +77,11 @@ void BattleChart::clear() {
 void BattleChart::setTallies(const std::vector<RoundTally>& tallies, const QString& name1,
                              const QString& name2) {
     clear();
-    m_units1->setName(name1 + QStringLiteral(" (side 1) units"));
-    m_units2->setName(name2 + QStringLiteral(" (side 2) units"));
-    m_hp1->setName(name1 + QStringLiteral(" hit points"));
-    m_hp2->setName(name2 + QStringLiteral(" hit points"));
+    // Solid: units alive; dashed: hit points. The legend shows the line styles.
+    m_units1->setName(name1);
+    m_units2->setName(name2);
+    m_hp1->setName(name1 + QStringLiteral(" HP"));
+    m_hp2->setName(name2 + QStringLiteral(" HP"));
     QList<QPointF> u1, u2, h1, h2;
     qint64 lastApproach = -1;
     int mostUnits = 1;

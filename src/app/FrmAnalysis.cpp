@@ -85,7 +85,7 @@ FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
     setObjectName(QStringLiteral("frmAnalysis"));
     setWindowTitle(QStringLiteral("Kelvador - Analysis"));
     setWindowIcon(main->windowIcon());
-    resize(900, 640);
+    resize(980, 640);
 
     auto* weights = new QHBoxLayout;
     weights->addWidget(new QLabel(QStringLiteral("Value weights:")));
@@ -177,6 +177,10 @@ QWidget* FrmAnalysis::buildBattleTab() {
     m_tblValues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblValues->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_tblValues->setMinimumWidth(260);
+    m_tblValues->resizeRowsToContents();
+    m_tblValues->setFixedHeight(m_tblValues->horizontalHeader()->sizeHint().height() +
+                                m_tblValues->verticalHeader()->length() +
+                                2 * m_tblValues->frameWidth());
     m_tblValues->setToolTip(QStringLiteral(
         "Units and techs as paid: each resource, then their sum by the weights above"));
 
@@ -191,10 +195,11 @@ QWidget* FrmAnalysis::buildBattleTab() {
     }
 
     auto* side = new QVBoxLayout;
-    side->addWidget(m_tblValues, 1);
+    side->addWidget(m_tblValues);
     side->addWidget(techs);
+    side->addStretch();
     auto* middle = new QHBoxLayout;
-    middle->addWidget(m_chart, 3);
+    middle->addWidget(m_chart, 5);
     middle->addLayout(side, 2);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_lblBattle);
