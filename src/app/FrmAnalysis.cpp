@@ -213,7 +213,9 @@ void FrmAnalysis::battleSimulated() {
     QString message;
     if (!BattleSetupFromState(m_main->state(), QDateTime::currentDateTime(), &setup, &message))
         return;
-    // The same battle again, without a report, to count every round.
+    // The same battle again, without a report, to count every round. Of two
+    // quick Simulates only the later one is shown, whichever ends first.
+    const quint64 serial = ++m_battleSerial;
     track(StartWorker(
         this,
         [setup] {
@@ -223,8 +225,9 @@ void FrmAnalysis::battleSimulated() {
             fought.outcome = FightBattle(setup, options);
             return fought;
         },
-        [this, setup](const FoughtBattle& fought) {
-            showBattle(setup, fought.outcome, fought.tallies);
+        [this, setup, serial](const FoughtBattle& fought) {
+            if (serial == m_battleSerial)
+                showBattle(setup, fought.outcome, fought.tallies);
         }));
 }
 
@@ -496,6 +499,8 @@ QWidget* FrmAnalysis::buildMatrixTab() {
     m_matrixView->setObjectName(QStringLiteral("matrixView"));
     m_matrixView->setModel(m_sorted);
     m_matrixView->setSortingEnabled(true);
+    // Rows in catalog order until a header is clicked.
+    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_matrixView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_matrixView->horizontalHeader()->setDefaultSectionSize(64);
     connect(m_matrixView, &QTableView::doubleClicked, this, &FrmAnalysis::openCell);
@@ -541,8 +546,10 @@ void FrmAnalysis::runMatrix() {
     m_run.reset();
     const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1);
     const std::vector<MatrixUnit> columns = MatrixUnits(*catalog, query.Civs2);
-    m_sorted->sort(-1);
+    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->reset(*catalog, rows, columns);
+    // Sized once to the headers: sizing to every arriving cell would cost more than the battles.
+    m_matrixView->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     const qint64 total = static_cast<qint64>(rows.size() * columns.size());
     m_progress->setRange(0, static_cast<int>(std::max<qint64>(total, 1)));
     m_progress->setValue(0);

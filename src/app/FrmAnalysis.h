@@ -98,6 +98,7 @@ private:
     std::optional<BattleSetup> m_battleSetup;
     BattleOutcome m_outcome;
     std::vector<RoundTally> m_tallies;
+    quint64 m_battleSerial = 0;
 
     QPushButton* m_btnBreakEven = nullptr;
     QLabel* m_lblBreakEven[2] = {};

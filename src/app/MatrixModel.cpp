@@ -43,8 +43,12 @@ void MatrixModel::reset(const Catalog& catalog, const std::vector<MatrixUnit>& r
     m_columnNames.clear();
     for (const MatrixUnit& u : rows)
         m_rowNames.append(UnitTitle(catalog, u));
-    for (const MatrixUnit& u : columns)
+    m_columnUnits.clear();
+    for (const MatrixUnit& u : columns) {
         m_columnNames.append(UnitTitle(catalog, u));
+        m_columnUnits.append(
+            catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)].Name);
+    }
     m_cells.assign(rows.size() * columns.size(), std::nullopt);
     m_rowDone.assign(rows.size(), 0);
     m_rowWon.assign(rows.size(), 0);
@@ -128,12 +132,17 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical)
         return m_rowNames.value(section);
     if (section == winShareColumn())
-        return QStringLiteral("Win share");
+        return role == Qt::DisplayRole
+                   ? QStringLiteral("Win share")
+                   : QStringLiteral("Share of its battles the row's unit won; click to sort");
+    // Columns are narrow: the unit alone, its civilization in the tooltip.
+    if (role == Qt::DisplayRole)
+        return m_columnUnits.value(section);
     return m_columnNames.value(section);
 }
 

@@ -48,6 +48,7 @@ private:
     std::vector<MatrixUnit> m_columns;
     QStringList m_rowNames;
     QStringList m_columnNames;
+    QStringList m_columnUnits;
     std::vector<std::optional<MatrixCell>> m_cells;
     std::vector<int> m_rowDone;
     std::vector<int> m_rowWon;

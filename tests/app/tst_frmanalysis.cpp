@@ -126,6 +126,14 @@ void TestFrmAnalysis::buttonOpensOneWindow() {
     QCOMPARE(window->analysisWindow(), analysis);
     QVERIFY(analysis->isVisible());
     QCOMPARE(window->findChildren<FrmAnalysis*>().size(), 1);
+    // Its access key from the main window does the same.
+    analysis->hide();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);
+    QVERIFY(analysis->isVisible());
+    QCOMPARE(window->findChildren<FrmAnalysis*>().size(), 1);
     // The main window stays usable beside it.
     QTest::mouseClick(Control<ImageButton>(window.get(), "cmdSimulate"), Qt::LeftButton);
     QVERIFY(fakes.messages.isEmpty());
