@@ -6,11 +6,11 @@
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
+#include "upgrades/StateBattle.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
 #include "upgrades/PanelText.h"
-#include "upgrades/StateBattle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
