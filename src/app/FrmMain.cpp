@@ -1,6 +1,8 @@
 #include "FrmMain.h"
 
+#include "AnalysisButton.h"
 #include "Artwork.h"
+#include "FrmAnalysis.h"
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -164,6 +167,8 @@ void FrmMain::buildWindow() {
         MakeButton(this, QStringLiteral("cmdAbout"), {96, 528, 80, 28}, QStringLiteral("About"));
     auto* cmdOnline = MakeButton(this, QStringLiteral("cmdOnline"), {184, 528, 103, 28},
                                  AppTitle + QStringLiteral(" Online"));
+    auto* cmdAnalysis =
+        Place(new AnalysisButton(this), QStringLiteral("cmdAnalysis"), QRect(292, 528, 88, 28));
     m_cmdView = MakeButton(this, QStringLiteral("cmdView"), {384, 528, 160, 27},
                            QStringLiteral("View Battle Details"));
     auto* cmdExit =
@@ -198,6 +203,11 @@ void FrmMain::buildWindow() {
     connect(m_cmdView, &ImageButton::clicked, this,
             [this] { OpenInTextEditor(m_paths.reportPath, m_seams, this); });
     connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
+    connect(cmdAnalysis, &ImageButton::clicked, this, &FrmMain::showAnalysis);
+    // The picture takes no focus, so its access key is a shortcut of the window.
+    connect(new QShortcut(AnalysisButton::AccessKey, this), &QShortcut::activated, this,
+            &FrmMain::showAnalysis);
+    connect(m_chkSimRange, &QCheckBox::toggled, this, &FrmMain::setupChanged);
 }
 
 void FrmMain::buildPanel(int n) {
@@ -381,6 +391,7 @@ void FrmMain::quantityChanged(int n) {
 void FrmMain::UpdateTitle() {
     m_lblTitle->setText(TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
                                   m_side2.txtQty->text(), m_state.p2.Unit.Name));
+    emit setupChanged();
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -417,6 +428,7 @@ void FrmMain::simulate() {
     m_side1.lblSurvivors->setText(IntText(outcome.result.survivors1));
     m_side2.lblSurvivors->setText(IntText(outcome.result.survivors2));
     m_cmdView->show();
+    emit battleSimulated();
 }
 
 void FrmMain::techClicked(int n) {
@@ -447,6 +459,38 @@ void FrmMain::upgradesClosed() {
     m_side2.cmdTech->setEnabled(true);
 }
 
+FrmAnalysis* FrmMain::analysisWindow() const {
+    return m_analysis;
+}
+
+void FrmMain::showAnalysis() {
+    // One window: a second click brings it to the front.
+    if (!m_analysis)
+        m_analysis = new FrmAnalysis(this, m_seams);
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
+}
+
+void FrmMain::setQuantityText(int n, const QString& text) {
+    side(n).txtQty->setText(text);
+}
+
+void FrmMain::loadMatchup(int civ1, int unit1, const QString& qty1, int civ2, int unit2,
+                          const QString& qty2) {
+    const int civs[] = {civ1, civ2};
+    const int units[] = {unit1, unit2};
+    const QString qtys[] = {qty1, qty2};
+    for (int n = 1; n <= 2; ++n) {
+        Side& s = side(n);
+        s.cboCiv->setCurrentIndex(civs[n - 1]);
+        civPicked(n, civs[n - 1]);
+        s.cboUnit->setCurrentIndex(units[n - 1]);
+        unitPicked(n, units[n - 1]);
+        s.txtQty->setText(qtys[n - 1]);
+    }
+}
+
 void FrmMain::endProgram() {
     m_ended = true;
     close();
@@ -456,5 +500,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     // The dialog goes with the main window, without asking.
     if (m_upgrades && m_upgrades->isVisible())
         m_upgrades->close();
+    if (m_analysis)
+        m_analysis->close();
     event->accept();
 }

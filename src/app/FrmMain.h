@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ImageButton;
+class FrmAnalysis;
 class FrmUpgrades;
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,21 @@ public:
     bool ended() const { return m_ended; }
 
     void UpdateTitle();
+
+    const WindowPaths& paths() const { return m_paths; }
+    FrmAnalysis* analysisWindow() const;
+    // Types a quantity into a side's box, as the user would.
+    void setQuantityText(int side, const QString& text);
+    // Picks both sides' civilizations and units (indices of the lists) and
+    // types their quantities, as the user would.
+    void loadMatchup(int civ1, int unit1, const QString& qty1, int civ2, int unit2,
+                     const QString& qty2);
+
+signals:
+    // After a Simulate that fought its battle.
+    void battleSimulated();
+    // The units, quantities, techs or range box may have changed.
+    void setupChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +102,7 @@ private:
     void simulate();
     void techClicked(int side);
     void upgradesClosed();
+    void showAnalysis();
     void endProgram();
 
     WindowPaths m_paths;
@@ -97,5 +114,6 @@ private:
     QCheckBox* m_chkSimRange = nullptr;
     ImageButton* m_cmdView = nullptr;
     QPointer<FrmUpgrades> m_upgrades;
+    QPointer<FrmAnalysis> m_analysis;
     bool m_ended = false;
 };

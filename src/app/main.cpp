@@ -1,9 +1,11 @@
+#include "FrmAnalysis.h"
 #include "FrmMain.h"
 
 #include "ImageButton.h"
 #include "platform/AppInfo.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStringList>
 
 #include <cstdio>
@@ -11,12 +13,27 @@
 
 namespace {
 
-// --screenshot PATH [--simulate]: shows the window, optionally fights one
-// battle, saves a picture of the window and ends. Used on machines without a
-// display to check that the program comes up.
-int TakeScreenshot(FrmMain& window, const QString& path, bool simulate) {
+// --screenshot PATH [--simulate] [--analysis]: shows the window, optionally
+// fights one battle, saves a picture of the window (or of the Analysis window
+// with that battle) and ends. Used on machines without a display to check that
+// the program comes up.
+int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis) {
     window.show();
     QApplication::processEvents();
+    if (analysis) {
+        if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdAnalysis")))
+            emit button->clicked();
+        if (!window.analysisWindow())
+            return 1;
+        QEventLoop shown;
+        QObject::connect(window.analysisWindow(), &FrmAnalysis::battleShown, &shown,
+                         &QEventLoop::quit);
+        if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
+            emit button->clicked();
+        shown.exec();
+        QApplication::processEvents();
+        return window.analysisWindow()->grab().save(path) ? 0 : 1;
+    }
     if (simulate) {
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
             emit button->clicked();
@@ -45,7 +62,8 @@ int main(int argc, char* argv[]) {
         return 1;
     if (shot > 0 && shot + 1 < args.size())
         return TakeScreenshot(window, args.at(shot + 1),
-                              args.contains(QStringLiteral("--simulate")));
+                              args.contains(QStringLiteral("--simulate")),
+                              args.contains(QStringLiteral("--analysis")));
     window.show();
     return app.exec();
 }

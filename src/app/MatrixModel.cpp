@@ -1,0 +1,170 @@
+#include "MatrixModel.h"
+
+#include "analysis/MatrixWriters.h"
+#include "platform/NumberText.h"
+
+#include <QColor>
+
+#include <cmath>
+
+namespace {
+
+QString UnitTitle(const Catalog& catalog, const MatrixUnit& unit) {
+    return catalog.Units[static_cast<size_t>(unit.Civ)][static_cast<size_t>(unit.Unit)].Name +
+           QStringLiteral(" (") + catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
+}
+
+// White towards blue where the row's unit won, towards red where the column's
+// won; the deeper, the more of its value the winner kept.
+QColor MarginColour(const MatrixCell& cell) {
+    if (!cell.Ok)
+        return QColor(90, 90, 90);
+    const double margin = MatrixMargin(cell);
+    if (cell.Battle.winner == 0)
+        return QColor(225, 225, 225);
+    const QColor full = margin > 0 ? QColor(40, 110, 220) : QColor(220, 50, 40);
+    const double depth = 0.25 + 0.75 * std::min(1.0, std::abs(margin));
+    const auto mix = [depth](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * depth));
+    };
+    return QColor(mix(255, full.red()), mix(255, full.green()), mix(255, full.blue()));
+}
+
+} // namespace
+
+MatrixModel::MatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void MatrixModel::reset(const Catalog& catalog, const std::vector<MatrixUnit>& rows,
+                        const std::vector<MatrixUnit>& columns) {
+    beginResetModel();
+    m_rows = rows;
+    m_columns = columns;
+    m_rowNames.clear();
+    m_columnNames.clear();
+    for (const MatrixUnit& u : rows)
+        m_rowNames.append(UnitTitle(catalog, u));
+    m_columnUnits.clear();
+    for (const MatrixUnit& u : columns) {
+        m_columnNames.append(UnitTitle(catalog, u));
+        m_columnUnits.append(
+            catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)].Name);
+    }
+    m_cells.assign(rows.size() * columns.size(), std::nullopt);
+    m_rowDone.assign(rows.size(), 0);
+    m_rowWon.assign(rows.size(), 0);
+    m_done = 0;
+    endResetModel();
+}
+
+void MatrixModel::addCell(const MatrixCell& cell) {
+    if (m_columns.empty() || cell.Index < 0 || cell.Index >= static_cast<qint64>(m_cells.size()))
+        return;
+    auto& slot = m_cells[static_cast<size_t>(cell.Index)];
+    if (slot)
+        return;
+    slot = cell;
+    ++m_done;
+    const int row = static_cast<int>(cell.Index / unitColumns());
+    const int column = static_cast<int>(cell.Index % unitColumns());
+    ++m_rowDone[static_cast<size_t>(row)];
+    if (cell.Ok && cell.Battle.winner == 1)
+        ++m_rowWon[static_cast<size_t>(row)];
+    emit dataChanged(index(row, column), index(row, column));
+    emit dataChanged(index(row, winShareColumn()), index(row, winShareColumn()));
+}
+
+const MatrixCell* MatrixModel::cell(int row, int column) const {
+    if (row < 0 || column < 0 || row >= rowCount() || column >= unitColumns())
+        return nullptr;
+    const auto& slot =
+        m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    return slot ? &*slot : nullptr;
+}
+
+double MatrixModel::winShare(int row) const {
+    const int done = m_rowDone[static_cast<size_t>(row)];
+    return done == 0 ? 0.0 : static_cast<double>(m_rowWon[static_cast<size_t>(row)]) / done;
+}
+
+int MatrixModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int MatrixModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || m_columns.empty() ? 0 : unitColumns() + 1;
+}
+
+QVariant MatrixModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (index.column() == winShareColumn()) {
+        const double share = winShare(index.row());
+        if (role == Qt::DisplayRole)
+            return IntText(std::lround(share * 100)) + QLatin1Char('%');
+        if (role == SortRole)
+            return share;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    const MatrixCell* c = cell(index.row(), index.column());
+    if (!c)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!c->Ok)
+            return QStringLiteral("!");
+        return IntText(c->Battle.survivors1) + QStringLiteral(" : ") +
+               IntText(c->Battle.survivors2);
+    case Qt::BackgroundRole:
+        return MarginColour(*c);
+    case Qt::ForegroundRole:
+        return QColor(c->Ok ? Qt::black : Qt::white);
+    case Qt::ToolTipRole:
+        return cellToolTip(*c);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case SortRole:
+        return MatrixMargin(*c);
+    default:
+        return {};
+    }
+}
+
+QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return m_rowNames.value(section);
+    if (section == winShareColumn())
+        return role == Qt::DisplayRole
+                   ? QStringLiteral("Win share")
+                   : QStringLiteral("Share of its battles the row's unit won; click to sort");
+    // Columns are narrow: the unit alone, its civilization in the tooltip.
+    if (role == Qt::DisplayRole)
+        return m_columnUnits.value(section);
+    return m_columnNames.value(section);
+}
+
+QString MatrixModel::cellToolTip(const MatrixCell& c) const {
+    const int row = static_cast<int>(c.Index / unitColumns());
+    const int column = static_cast<int>(c.Index % unitColumns());
+    const QString a = m_rowNames.value(row);
+    const QString b = m_columnNames.value(column);
+    QString text = IntText(c.Quantity1) + QLatin1Char(' ') + a + QStringLiteral(" against ") +
+                   IntText(c.Quantity2) + QLatin1Char(' ') + b + QLatin1Char('\n');
+    if (!c.Ok)
+        return text + QStringLiteral("Not fought: ") + c.Message;
+    const BattleResult& r = c.Battle;
+    text += r.winner == 0 ? QStringLiteral("Draw")
+                          : QStringLiteral("Won by ") + (r.winner == 1 ? a : b);
+    text += QStringLiteral(" after ") + IntText(r.rounds) +
+            (r.rounds == 1 ? QStringLiteral(" round\n") : QStringLiteral(" rounds\n"));
+    text += QStringLiteral("Survivors: ") + IntText(r.survivors1) + QStringLiteral(" and ") +
+            IntText(r.survivors2) + QLatin1Char('\n');
+    text += QStringLiteral("Value: ") + DoubleText(c.Value1) + QStringLiteral(" and ") +
+            DoubleText(c.Value2) + QLatin1Char('\n');
+    text += QStringLiteral("Value lost: ") + DoubleText(c.Lost1) + QStringLiteral(" and ") +
+            DoubleText(c.Lost2);
+    return text;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "analysis/Matrix.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The matrix as a table: one row per side-1 unit, one column per side-2
+// unit, and a last column with the share of its finished cells each row won.
+// Cells arrive one by one while the matrix is fought.
+class MatrixModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The role that sorts: the win share in the last column, the margin elsewhere.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit MatrixModel(QObject* parent = nullptr);
+
+    // An empty table for these rows and columns.
+    void reset(const Catalog& catalog, const std::vector<MatrixUnit>& rows,
+               const std::vector<MatrixUnit>& columns);
+    void addCell(const MatrixCell& cell);
+
+    int unitColumns() const { return static_cast<int>(m_columns.size()); }
+    int winShareColumn() const { return unitColumns(); }
+    const MatrixUnit& rowUnit(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    const MatrixUnit& columnUnit(int column) const {
+        return m_columns[static_cast<size_t>(column)];
+    }
+    // The cell once it has been fought.
+    const MatrixCell* cell(int row, int column) const;
+    qint64 cellsDone() const { return m_done; }
+    // Won by the row's unit, of its finished cells; 0 before any.
+    double winShare(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QString cellToolTip(const MatrixCell& cell) const;
+
+    std::vector<MatrixUnit> m_rows;
+    std::vector<MatrixUnit> m_columns;
+    QStringList m_rowNames;
+    QStringList m_columnNames;
+    QStringList m_columnUnits;
+    std::vector<std::optional<MatrixCell>> m_cells;
+    std::vector<int> m_rowDone;
+    std::vector<int> m_rowWon;
+    qint64 m_done = 0;
+};
