@@ -52,8 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The controls of one side; side 1's names without a suffix where the
-    // original layout has none.
+    // The controls of one side. Side 1's labels carry no suffix, side 2's end
+    // in 2; the lists, pictures and buttons are numbered 1 and 2.
     struct Side {
         QFrame* frame = nullptr;
         QComboBox* cboCiv = nullptr;
