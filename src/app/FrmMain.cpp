@@ -56,6 +56,24 @@ template <typename W> W* Place(W* widget, const QString& name, const QRect& geom
     return widget;
 }
 
+// Whether a label shows all of text: on one line within its width, or, for a
+// label with room for more lines, wrapped within its box.
+bool ShowsWhole(const QLabel* label, const QString& text) {
+    const QFontMetrics metrics(label->font());
+    const QRect box = label->contentsRect();
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(text) <= box.width();
+    const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | label->alignment(), text);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+// The boxes keep their places and sizes; a text that does not fit its box is
+// still readable in full as the label's tooltip.
+void ShowText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setToolTip(ShowsWhole(label, text) ? QString() : text);
+}
+
 // Labels are transparent, so the brown (or a picture) shows through.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                   const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
@@ -66,7 +84,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
     label->setWordWrap(geometry.height() >= 2 * QFontMetrics(font).lineSpacing());
     label->setAlignment(align);
     label->setFont(font);
-    label->setText(text);
+    ShowText(label, text);
     return label;
 }
 
@@ -315,7 +333,7 @@ void FrmMain::ShowUnitPanel(int n) {
     Side& s = side(n);
     const PanelTexts t =
         MakePanelTexts(m_state.Side(n).Unit, s.txtQty->text(), m_paths.programFolder);
-    s.lblName->setText(t.name);
+    ShowText(s.lblName, t.name);
     showPicture(s.picImage, t.imagePath);
     const std::pair<QLabel*, const QString*> rest[] = {
         {s.lblFood, &t.food},
@@ -339,7 +357,7 @@ void FrmMain::ShowUnitPanel(int n) {
         {s.lblAge, &t.age},
     };
     for (const auto& [label, text] : rest)
-        label->setText(*text);
+        ShowText(label, *text);
     UpdateTitle();
 }
 
@@ -359,11 +377,11 @@ void FrmMain::writeCosts(int n) {
     const UnitRecord& unit = m_state.Side(n).Unit;
     double quantity = 0;
     ReadQuantity(s.txtQty->text(), &quantity);
-    s.lblFood->setText(CostText(unit.CostFood, quantity));
-    s.lblWood->setText(CostText(unit.CostWood, quantity));
-    s.lblGold->setText(CostText(unit.CostGold, quantity));
-    s.lblPop->setText(CostText(unit.CostPop, quantity));
-    s.lblFavor->setText(CostText(unit.CostFavor, quantity));
+    ShowText(s.lblFood, CostText(unit.CostFood, quantity));
+    ShowText(s.lblWood, CostText(unit.CostWood, quantity));
+    ShowText(s.lblGold, CostText(unit.CostGold, quantity));
+    ShowText(s.lblPop, CostText(unit.CostPop, quantity));
+    ShowText(s.lblFavor, CostText(unit.CostFavor, quantity));
 }
 
 void FrmMain::quantityChanged(int n) {
@@ -379,8 +397,8 @@ void FrmMain::quantityChanged(int n) {
 }
 
 void FrmMain::UpdateTitle() {
-    m_lblTitle->setText(TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
-                                  m_side2.txtQty->text(), m_state.p2.Unit.Name));
+    ShowText(m_lblTitle, TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
+                                   m_side2.txtQty->text(), m_state.p2.Unit.Name));
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -414,8 +432,8 @@ void FrmMain::simulate() {
             m_seams.notifier->showMessage(outcome.message);
         return;
     }
-    m_side1.lblSurvivors->setText(IntText(outcome.result.survivors1));
-    m_side2.lblSurvivors->setText(IntText(outcome.result.survivors2));
+    ShowText(m_side1.lblSurvivors, IntText(outcome.result.survivors1));
+    ShowText(m_side2.lblSurvivors, IntText(outcome.result.survivors2));
     m_cmdView->show();
 }
 
