@@ -3,7 +3,7 @@
 # only what is missing. Not root: prints the exact command to run and stops.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make qt6-base-dev fonts-dejavu-core fonts-liberation2 locales xvfb xauth
+packages=(g++ cmake ninja-build make qt6-base-dev fonts-dejavu-core fonts-liberation2 fonts-league-mono locales xvfb xauth
           clang libclang-rt-14-dev xdg-utils)
 if [[ "${KELVADOR_WITH_SCREENSHOT_TOOLS:-0}" == 1 ]]; then packages+=(x11-apps imagemagick); fi
 

@@ -25,15 +25,18 @@ namespace {
 
 const QColor Brown(128, 64, 0);
 
-// The window was laid out for a narrow sans serif and a fixed-pitch font;
-// Liberation Sans keeps the texts within their boxes where DejaVu Sans would not.
+// The window was laid out for a narrow sans serif and a narrow fixed-pitch
+// font: Liberation Sans keeps the texts within their boxes where DejaVu Sans
+// would not, and League Mono Condensed fits the damage and armour figures.
 void RegisterFontSubstitutes() {
     static bool done = false;
     if (done)
         return;
     done = true;
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitutions(
+        QStringLiteral("Lucida Console"),
+        {QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
 }
 
 QFont SansFont(qreal points, bool bold = false) {

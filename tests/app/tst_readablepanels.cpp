@@ -39,12 +39,14 @@ bool LabelShowsWhole(const QLabel* label) {
 
 // A text cut by its box must be the tooltip; a whole one must not carry a
 // stale tooltip of an earlier unit.
-QStringList UnreadableLabels(QWidget* window) {
+QStringList UnreadableLabels(QWidget* window, int* cut = nullptr) {
     QStringList problems;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty())
             continue;
         const QString expected = LabelShowsWhole(label) ? QString() : label->text();
+        if (cut && !expected.isEmpty())
+            ++*cut;
         if (label->toolTip() != expected)
             problems.append(label->objectName() + QStringLiteral(": \"") + label->text() +
                             QStringLiteral("\" tooltip \"") + label->toolTip() +
@@ -108,6 +110,7 @@ void TestReadablePanels::everyUnitAndTech() {
     int units = 0;
     int captions = 0;
     int tooltips = 0;
+    int cutLabels = 0;
     for (const auto& [civ, unit] : everyUnit) {
         const UnitRecord& record = catalog.Unit(1, civ, unit);
         QList<QPair<int, int>> enemies{everyUnit.first()};
@@ -129,7 +132,7 @@ void TestReadablePanels::everyUnitAndTech() {
         Pick(&window, "cboCiv1", civ);
         Pick(&window, "cboUnit1", unit);
         const QString where = record.Civ + QLatin1Char('/') + record.Name;
-        QStringList problems = UnreadableLabels(&window);
+        QStringList problems = UnreadableLabels(&window, &cutLabels);
         QVERIFY2(problems.isEmpty(),
                  qPrintable(where + QStringLiteral(": ") + problems.join(", ")));
         ++units;
@@ -154,12 +157,13 @@ void TestReadablePanels::everyUnitAndTech() {
             else
                 dialog->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            problems = UnreadableLabels(&window);
+            problems = UnreadableLabels(&window, &cutLabels);
             QVERIFY2(problems.isEmpty(),
                      qPrintable(where + QStringLiteral(" upgraded: ") + problems.join(", ")));
         }
     }
-    qInfo("%d units, %d tech captions (%d with a tooltip)", units, captions, tooltips);
+    qInfo("%d units: %d cut panel texts; %d tech captions, %d cut", units, cutLabels, captions,
+          tooltips);
 }
 
 QTEST_MAIN(TestReadablePanels)
