@@ -155,8 +155,10 @@ void FrmMain::buildWindow() {
     m_lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), {8, 8, 721, 33},
                            QStringLiteral("unit1 against unit2"), SansFont(18, true),
                            Qt::AlignHCenter | Qt::AlignTop);
-    buildPanel(1);
-    buildPanel(2);
+    // Both panels show the same strip: drawn once.
+    const QPixmap strip = ResourceStrip();
+    buildPanel(1, strip);
+    buildPanel(2, strip);
 
     const QFont labelFont = SansFont(9.75, true);
     const QFont bigFont = SansFont(24, true);
@@ -221,7 +223,7 @@ void FrmMain::buildWindow() {
     connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
 }
 
-void FrmMain::buildPanel(int n) {
+void FrmMain::buildPanel(int n, const QPixmap& resourceStrip) {
     Side& s = side(n);
     const QString sfx = n == 1 ? QString() : QStringLiteral("2");
     // The static labels carry the designer's numbers, which differ per side.
@@ -275,7 +277,7 @@ void FrmMain::buildPanel(int n) {
         MakeLabel(f, name("lblTrainTime"), {144, 328, 201, 17}, QStringLiteral("train time"), stat);
     s.lblRange = MakeLabel(f, name("lblRange"), {144, 344, 193, 17}, QStringLiteral("range"), stat);
     auto* strip = Place(new QLabel(f), num("Image"), QRect(8, 208, 124, 177));
-    strip->setPixmap(ResourceStrip());
+    strip->setPixmap(resourceStrip);
     strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int costTops[] = {218, 254, 290, 325, 359};
     const char* const costNames[] = {"lblFood", "lblWood", "lblGold", "lblPop", "lblFavor"};

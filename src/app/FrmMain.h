@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 
 // Where the window finds its files. The program uses the folder that holds it;
 // tests point it at a fixture folder.
@@ -72,7 +73,7 @@ private:
     };
 
     void buildWindow();
-    void buildPanel(int side);
+    void buildPanel(int side, const QPixmap& resourceStrip);
     Side& side(int n) { return n == 1 ? m_side1 : m_side2; }
 
     void civPicked(int side, int index);
