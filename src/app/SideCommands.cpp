@@ -23,9 +23,11 @@ void TryWays(const QList<QStringList>& ways, qsizetype next, const QString& fail
     seams.processes->start(way.first(), way.mid(1), [=](bool started) {
         if (!started)
             TryWays(ways, next + 1, failure, seams, mainWindow, focusBack);
-        else if (focusBack && mainWindow)
-            mainWindow->activateWindow();
     });
+    // The keyboard goes back to our window as soon as the program is started,
+    // not when it is known to have stayed up.
+    if (focusBack && mainWindow)
+        mainWindow->activateWindow();
 }
 
 // Looks the ways up off the user-interface thread (asking the desktop can take

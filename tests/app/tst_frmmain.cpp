@@ -674,6 +674,8 @@ void TestFrmMain::openerExitStatus() {
                                     });
     QTRY_COMPARE(reports, 1);
     QCOMPARE(result, started);
+    // The starter lets go of a program that has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestFrmMain::exitAndCloseBox_data() {
