@@ -60,6 +60,7 @@ private slots:
     void terminalEditor();
     void terminalEditorWithoutTerminal();
     void openerWithoutMethod();
+    void slowLookupDoesNotBlock();
     void programThatDoesNotStart();
     void openerExitStatus_data();
     void openerExitStatus();
@@ -621,6 +622,20 @@ void TestFrmMain::openerWithoutMethod() {
     click("cmdHelp");
     QTRY_COMPARE(fakes.messages, QStringList{NoBrowserMessage});
     QCOMPARE(fakes.started.size(), 1);
+}
+
+void TestFrmMain::slowLookupDoesNotBlock() {
+    installDesktop(true, false);
+    QFile slow(desktop->path() + QStringLiteral("/bin/xdg-mime"));
+    QVERIFY(slow.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    slow.write("#!/bin/sh\n/bin/sleep 1\necho test-browser.desktop\n");
+    slow.close();
+    // The click returns while the desktop is still being asked; the browser
+    // starts once the answer is in, without the window having waited.
+    click("cmdOnline");
+    QVERIFY(fakes.started.isEmpty());
+    QTRY_COMPARE(fakes.started.size(), 1);
+    QCOMPARE(fakes.started.at(0).first, QStringLiteral("/opt/Test Browser/browser"));
 }
 
 void TestFrmMain::programThatDoesNotStart() {
