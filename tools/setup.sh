@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-dejavu-core
-          fonts-liberation2 locales xvfb xauth clang libclang-rt-14-dev xdg-utils
+          fonts-liberation2 fonts-league-mono locales xvfb xauth clang libclang-rt-14-dev xdg-utils
           # make package (icons from the SVG, shlibdeps) and its test
           qt6-svg-dev dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion)
 if [[ "${KELVADOR_WITH_SCREENSHOT_TOOLS:-0}" == 1 ]]; then packages+=(x11-apps imagemagick); fi

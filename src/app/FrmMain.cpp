@@ -28,15 +28,18 @@ namespace {
 
 const QColor Brown(128, 64, 0);
 
-// The window was laid out for a narrow sans serif and a fixed-pitch font;
-// Liberation Sans keeps the texts within their boxes where DejaVu Sans would not.
+// The window was laid out for a narrow sans serif and a narrow fixed-pitch
+// font: Liberation Sans keeps the texts within their boxes where DejaVu Sans
+// would not, and League Mono Condensed fits the damage and armour figures.
 void RegisterFontSubstitutes() {
     static bool done = false;
     if (done)
         return;
     done = true;
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitutions(
+        QStringLiteral("Lucida Console"),
+        {QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
 }
 
 QFont SansFont(qreal points, bool bold = false) {
@@ -59,6 +62,24 @@ template <typename W> W* Place(W* widget, const QString& name, const QRect& geom
     return widget;
 }
 
+// Whether a label shows all of text: on one line within its width, or, for a
+// label with room for more lines, wrapped within its box.
+bool ShowsWhole(const QLabel* label, const QString& text) {
+    const QFontMetrics metrics(label->font());
+    const QRect box = label->contentsRect();
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(text) <= box.width();
+    const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | label->alignment(), text);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+// The boxes keep their places and sizes; a text that does not fit its box is
+// still readable in full as the label's tooltip.
+void ShowText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setToolTip(ShowsWhole(label, text) ? QString() : text);
+}
+
 // Labels are transparent, so the brown (or a picture) shows through.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                   const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
@@ -69,7 +90,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
     label->setWordWrap(geometry.height() >= 2 * QFontMetrics(font).lineSpacing());
     label->setAlignment(align);
     label->setFont(font);
-    label->setText(text);
+    ShowText(label, text);
     return label;
 }
 
@@ -137,8 +158,10 @@ void FrmMain::buildWindow() {
     m_lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), {8, 8, 721, 33},
                            QStringLiteral("unit1 against unit2"), SansFont(18, true),
                            Qt::AlignHCenter | Qt::AlignTop);
-    buildPanel(1);
-    buildPanel(2);
+    // Both panels show the same strip: drawn once.
+    const QPixmap strip = ResourceStrip();
+    buildPanel(1, strip);
+    buildPanel(2, strip);
 
     const QFont labelFont = SansFont(9.75, true);
     const QFont bigFont = SansFont(24, true);
@@ -210,7 +233,7 @@ void FrmMain::buildWindow() {
     connect(m_chkSimRange, &QCheckBox::toggled, this, &FrmMain::setupChanged);
 }
 
-void FrmMain::buildPanel(int n) {
+void FrmMain::buildPanel(int n, const QPixmap& resourceStrip) {
     Side& s = side(n);
     const QString sfx = n == 1 ? QString() : QStringLiteral("2");
     // The static labels carry the designer's numbers, which differ per side.
@@ -264,7 +287,7 @@ void FrmMain::buildPanel(int n) {
         MakeLabel(f, name("lblTrainTime"), {144, 328, 201, 17}, QStringLiteral("train time"), stat);
     s.lblRange = MakeLabel(f, name("lblRange"), {144, 344, 193, 17}, QStringLiteral("range"), stat);
     auto* strip = Place(new QLabel(f), num("Image"), QRect(8, 208, 124, 177));
-    strip->setPixmap(ResourceStrip());
+    strip->setPixmap(resourceStrip);
     strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int costTops[] = {218, 254, 290, 325, 359};
     const char* const costNames[] = {"lblFood", "lblWood", "lblGold", "lblPop", "lblFavor"};
@@ -325,7 +348,7 @@ void FrmMain::ShowUnitPanel(int n) {
     Side& s = side(n);
     const PanelTexts t =
         MakePanelTexts(m_state.Side(n).Unit, s.txtQty->text(), m_paths.programFolder);
-    s.lblName->setText(t.name);
+    ShowText(s.lblName, t.name);
     showPicture(s.picImage, t.imagePath);
     const std::pair<QLabel*, const QString*> rest[] = {
         {s.lblFood, &t.food},
@@ -349,7 +372,7 @@ void FrmMain::ShowUnitPanel(int n) {
         {s.lblAge, &t.age},
     };
     for (const auto& [label, text] : rest)
-        label->setText(*text);
+        ShowText(label, *text);
     UpdateTitle();
 }
 
@@ -369,11 +392,11 @@ void FrmMain::writeCosts(int n) {
     const UnitRecord& unit = m_state.Side(n).Unit;
     double quantity = 0;
     ReadQuantity(s.txtQty->text(), &quantity);
-    s.lblFood->setText(CostText(unit.CostFood, quantity));
-    s.lblWood->setText(CostText(unit.CostWood, quantity));
-    s.lblGold->setText(CostText(unit.CostGold, quantity));
-    s.lblPop->setText(CostText(unit.CostPop, quantity));
-    s.lblFavor->setText(CostText(unit.CostFavor, quantity));
+    ShowText(s.lblFood, CostText(unit.CostFood, quantity));
+    ShowText(s.lblWood, CostText(unit.CostWood, quantity));
+    ShowText(s.lblGold, CostText(unit.CostGold, quantity));
+    ShowText(s.lblPop, CostText(unit.CostPop, quantity));
+    ShowText(s.lblFavor, CostText(unit.CostFavor, quantity));
 }
 
 void FrmMain::quantityChanged(int n) {
@@ -389,8 +412,8 @@ void FrmMain::quantityChanged(int n) {
 }
 
 void FrmMain::UpdateTitle() {
-    m_lblTitle->setText(TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
-                                  m_side2.txtQty->text(), m_state.p2.Unit.Name));
+    ShowText(m_lblTitle, TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
+                                   m_side2.txtQty->text(), m_state.p2.Unit.Name));
     emit setupChanged();
 }
 
@@ -425,8 +448,8 @@ void FrmMain::simulate() {
             m_seams.notifier->showMessage(outcome.message);
         return;
     }
-    m_side1.lblSurvivors->setText(IntText(outcome.result.survivors1));
-    m_side2.lblSurvivors->setText(IntText(outcome.result.survivors2));
+    ShowText(m_side1.lblSurvivors, IntText(outcome.result.survivors1));
+    ShowText(m_side2.lblSurvivors, IntText(outcome.result.survivors2));
     m_cmdView->show();
     emit battleSimulated();
 }

@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 
 // Where the window finds its files. The program uses the folder that holds it;
 // tests point it at a fixture folder.
@@ -68,8 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The controls of one side; side 1's names without a suffix where the
-    // original layout has none.
+    // The controls of one side. Side 1's labels carry no suffix, side 2's end
+    // in 2; the lists, pictures and buttons are numbered 1 and 2.
     struct Side {
         QFrame* frame = nullptr;
         QComboBox* cboCiv = nullptr;
@@ -88,7 +89,7 @@ private:
     };
 
     void buildWindow();
-    void buildPanel(int side);
+    void buildPanel(int side, const QPixmap& resourceStrip);
     Side& side(int n) { return n == 1 ? m_side1 : m_side2; }
 
     void civPicked(int side, int index);

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -30,6 +32,21 @@ QFont SansFont(qreal points, bool bold) {
 }
 
 } // namespace
+
+int FrmUpgrades::captionRoom(const QCheckBox* box) const {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    // The boxes are as wide as the window, and the first ones run under SET
+    // and ALL: the caption is seen up to the window's edge or the button.
+    int right = qMin(box->x() + box->width(), Px(DialogWidthTwips));
+    for (const QPushButton* button : {m_cmdSet, m_cmdSelectAll}) {
+        const QRect place = button->geometry();
+        if (place.top() <= box->geometry().bottom() && box->y() <= place.bottom())
+            right = qMin(right, place.left());
+    }
+    return right - (box->x() + text.left());
+}
 
 FrmUpgrades::FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -94,6 +111,9 @@ TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame
             box->setGeometry(TwipsRect(240, TechBoxTop(i), 6615, 255));
             box->setProperty("techName", m_dialog.ShownTechs[static_cast<size_t>(i)].Name);
             box->setChecked(m_dialog.ticked[static_cast<size_t>(i)]);
+            // A caption cut by the window's edge or a button reads in full as tooltip.
+            if (box->fontMetrics().horizontalAdvance(box->text()) > captionRoom(box))
+                box->setToolTip(box->text());
             connect(box, &QCheckBox::toggled, this,
                     [this, i](bool on) { m_dialog.ticked[static_cast<size_t>(i)] = on; });
             m_boxes.append(box);

@@ -38,6 +38,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The width in which a box's caption can be seen.
+    int captionRoom(const QCheckBox* box) const;
     void selectAll();
     void set();
 

@@ -32,7 +32,13 @@ QPixmap ButtonPicture(const QString& label, const QSize& size) {
     font.setBold(true);
     font.setPixelSize(qMax(9, size.height() / 2));
     // Long labels on short bars get smaller lettering instead of being cut.
-    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label) > size.width() - 10)
+    // The width grows with the size, so one measurement gives the first guess;
+    // each size tried loads a font, so the guess saves the start-up some.
+    const int room = size.width() - 10;
+    const int wide = QFontMetrics(font).horizontalAdvance(label);
+    if (wide > room)
+        font.setPixelSize(qMax(8, font.pixelSize() * room / wide + 1));
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label) > room)
         font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(QColor(40, 20, 0));
@@ -48,8 +54,11 @@ ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
+    // Drawn once per size: the window and its grabs paint the same picture.
+    if (m_picture.size() != size())
+        m_picture = ButtonPicture(m_label, size());
     QPainter p(this);
-    p.drawPixmap(0, 0, ButtonPicture(m_label, size()));
+    p.drawPixmap(0, 0, m_picture);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {

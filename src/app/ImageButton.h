@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 // A picture that runs its command on a mouse click: a gold-framed blue bar
@@ -20,6 +21,7 @@ protected:
 
 private:
     QString m_label;
+    QPixmap m_picture;
     bool m_pressed = false;
 };
 

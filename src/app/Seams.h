@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // What the windows show or start outside themselves. Tests substitute both, so
@@ -16,12 +18,16 @@ public:
     virtual void beep() = 0;
 };
 
-// Starting another program without waiting for it. The arguments go to the
-// program as they are; no shell sees them.
+// Starting another program without waiting for it to end. The arguments go
+// to the program as they are; no shell sees them. done(true) once the program
+// runs (or has ended well), done(false) when it cannot be started or ends at
+// once with a failure, as an opener that finds nothing to open does. done is
+// called exactly once, possibly before start returns.
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;
-    virtual bool startDetached(const QString& program, const QStringList& args) = 0;
+    virtual void start(const QString& program, const QStringList& args,
+                       std::function<void(bool started)> done) = 0;
 };
 
 struct Seams {

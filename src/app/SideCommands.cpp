@@ -2,26 +2,42 @@
 
 #include "platform/BrowserLookup.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// Starts command + target without a shell. Failures are told, never fatal.
-void StartWith(const QStringList& command, const QString& target, const QString& noProgram,
-               const Seams& seams, QWidget* mainWindow) {
-    if (command.isEmpty()) {
-        seams.notifier->showMessage(noProgram);
+// Tries the ways one after the other until one opens the target; when none
+// does, tells the user. Every start is told back later, so the window never waits.
+void TryWays(const QList<QStringList>& ways, qsizetype next, const QString& failure,
+             const Seams& seams, const QPointer<QWidget>& mainWindow, bool focusBack) {
+    if (!mainWindow)
+        return;
+    if (next >= ways.size()) {
+        seams.notifier->showMessage(failure);
         return;
     }
-    const QStringList args = command.mid(1) + QStringList{target};
-    if (!seams.processes->startDetached(command.first(), args))
-        seams.notifier->showMessage(StartFailedMessage(command.first()));
-    // Let the new window appear, then keep the keyboard in our window.
-    QCoreApplication::processEvents();
-    if (mainWindow)
+    const QStringList& way = ways.at(next);
+    seams.processes->start(way.first(), way.mid(1), [=](bool started) {
+        if (!started)
+            TryWays(ways, next + 1, failure, seams, mainWindow, focusBack);
+    });
+    // The keyboard goes back to our window as soon as the program is started,
+    // not when it is known to have stayed up.
+    if (focusBack && mainWindow)
         mainWindow->activateWindow();
+}
+
+// Looks the ways up off the user-interface thread (asking the desktop can take
+// seconds), then tries them on it.
+void Open(QList<QStringList> (*lookup)(const QString&), const QString& target,
+          const QString& failure, const Seams& seams, QWidget* mainWindow, bool focusBack) {
+    const QPointer<QWidget> window(mainWindow);
+    QtConcurrent::run(lookup, target).then(mainWindow, [=](const QList<QStringList>& ways) {
+        TryWays(ways, 0, failure, seams, window, focusBack);
+    });
 }
 
 } // namespace
@@ -44,16 +60,16 @@ QString AboutText(qint16 major, qint16 minor, qint16 revision) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QString StartFailedMessage(const QString& program) {
-    return QStringLiteral("Unable to start ") + QDir::toNativeSeparators(program) +
-           QStringLiteral(".");
+QString NoEditorMessage(const QString& path) {
+    return QStringLiteral("Unable to open the battle report ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" in a text editor. Install a text editor first!");
 }
 
 void OpenURL(const QString& address, const Seams& seams, QWidget* mainWindow) {
-    StartWith(GetBrowserCommand(), address, NoBrowserMessage, seams, mainWindow);
+    Open(BrowserOpenCommands, address, NoBrowserMessage, seams, mainWindow, true);
 }
 
 void OpenInTextEditor(const QString& path, const Seams& seams, QWidget* mainWindow) {
-    StartWith(GetTextEditorCommand(), QDir::toNativeSeparators(path), NoEditorMessage, seams,
-              mainWindow);
+    const QString shown = QDir::toNativeSeparators(path);
+    Open(TextEditorOpenCommands, shown, NoEditorMessage(path), seams, mainWindow, false);
 }

@@ -18,6 +18,7 @@ QString QueryDefaultHandler(const QString& mimeType) {
     query.setProgram(tool);
     query.setArguments({QStringLiteral("query"), QStringLiteral("default"), mimeType});
     query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
     query.start();
     // A hanging helper must not freeze the window for long.
     if (!query.waitForFinished(5000)) {
@@ -98,6 +99,19 @@ QString ResolveFieldCodes(const QString& arg, bool* dropped) {
     return out;
 }
 
+// The user's terminal emulators, preferred first: the one $TERMINAL names, then
+// the system's x-terminal-emulator. Both take "-e" before the command to run.
+QStringList TerminalPrograms() {
+    QStringList found;
+    const QString own = qEnvironmentVariable("TERMINAL");
+    for (const QString& name : {own, QStringLiteral("x-terminal-emulator")}) {
+        const QString path = name.isEmpty() ? QString() : QStandardPaths::findExecutable(name);
+        if (!path.isEmpty() && !found.contains(path))
+            found.append(path);
+    }
+    return found;
+}
+
 } // namespace
 
 QStringList ParseDesktopExec(const QString& exec) {
@@ -163,10 +177,11 @@ QString FindDesktopFile(const QString& desktopId, const QStringList& dataDirs) {
     return {};
 }
 
-QStringList DesktopFileCommand(const QString& path) {
+DesktopEntry ReadDesktopEntry(const QString& path) {
+    DesktopEntry entry;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return entry;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(file.readAll());
     bool inEntry = false;
@@ -181,32 +196,44 @@ QStringList DesktopFileCommand(const QString& path) {
         if (!inEntry)
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QStringLiteral("Exec"))
+        if (eq < 0)
             continue;
-        return ParseDesktopExec(line.mid(eq + 1).trimmed());
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QStringLiteral("Exec"))
+            entry.command = ParseDesktopExec(value);
+        else if (key == QStringLiteral("Terminal"))
+            entry.terminal = value == QStringLiteral("true");
     }
-    return {};
+    return entry;
 }
 
-QStringList DefaultHandlerCommand(const QString& mimeType) {
+QList<QStringList> OpenCommands(const QString& mimeType, const QString& target) {
+    QList<QStringList> ways;
     const QString id = QueryDefaultHandler(mimeType);
-    if (!id.isEmpty()) {
-        const QString path = FindDesktopFile(
-            id, QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
-        const QStringList command = DesktopFileCommand(path);
-        if (!command.isEmpty())
-            return command;
+    const DesktopEntry handler = ReadDesktopEntry(FindDesktopFile(
+        id, QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)));
+    if (!handler.command.isEmpty()) {
+        const QStringList run = handler.command + QStringList{target};
+        if (handler.terminal) {
+            // Started without a terminal, such a program ends at once; with no
+            // terminal at all it is skipped.
+            for (const QString& terminal : TerminalPrograms())
+                ways.append(QStringList{terminal, QStringLiteral("-e")} + run);
+        } else {
+            ways.append(run);
+        }
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!opener.isEmpty())
-        return {opener};
-    return {};
+        ways.append(QStringList{opener, target});
+    return ways;
 }
 
-QStringList GetBrowserCommand() {
-    return DefaultHandlerCommand(QStringLiteral("x-scheme-handler/http"));
+QList<QStringList> BrowserOpenCommands(const QString& address) {
+    return OpenCommands(QStringLiteral("x-scheme-handler/http"), address);
 }
 
-QStringList GetTextEditorCommand() {
-    return DefaultHandlerCommand(QStringLiteral("text/plain"));
+QList<QStringList> TextEditorOpenCommands(const QString& path) {
+    return OpenCommands(QStringLiteral("text/plain"), path);
 }

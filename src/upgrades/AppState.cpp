@@ -133,7 +133,13 @@ LoadOutcome StartUp(AppState& state, const QString& dataDir) {
         LoadCatalog(state.catalog, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
     if (outcome.kind == LoadOutcome::MissingFile)
         return outcome;
-    const int firstCiv = state.catalog.CivEntries.isEmpty() ? -1 : 0;
+    // A failure inside civs.txt stops before any unit file is read, and then no
+    // civilization entry is selected; any later failure leaves the first one.
+    const bool civListFailed =
+        outcome.kind == LoadOutcome::Stopped &&
+        (outcome.detail == QStringLiteral("civs.txt cannot be read") ||
+         outcome.detail == QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
+    const int firstCiv = state.catalog.CivEntries.isEmpty() || civListFailed ? -1 : 0;
     for (int side = 1; side <= 2; ++side)
         SelectCiv(state, side, firstCiv);
     for (int side = 1; side <= 2; ++side)

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -31,9 +32,10 @@ class FakeSeams : public UserNotifier, public ProcessStarter {
 public:
     void showMessage(const QString& text) override { messages.append(text); }
     void beep() override { ++beeps; }
-    bool startDetached(const QString& program, const QStringList& args) override {
+    void start(const QString& program, const QStringList& args,
+               std::function<void(bool)> done) override {
         started.append({program, args});
-        return startSucceeds;
+        done(startSucceeds && !failing.contains(QFileInfo(program).fileName()));
     }
     Seams seams() { return Seams{this, this}; }
 
@@ -41,6 +43,7 @@ public:
     int beeps = 0;
     QList<QPair<QString, QStringList>> started;
     bool startSucceeds = true;
+    QStringList failing; // file names of programs that end at once with a failure
 };
 
 // A program folder with blanks in its name, holding the app-basic data and

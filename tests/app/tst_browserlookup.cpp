@@ -75,27 +75,37 @@ void TestBrowserLookup::desktopExec() {
 void TestBrowserLookup::desktopFile_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("terminal");
     QTest::newRow("entry group") << QByteArray("[Desktop Entry]\r\nName=B\r\nExec=b --new %u\r\n")
-                                 << QStringList{"b", "--new"};
+                                 << QStringList{"b", "--new"} << false;
     QTest::newRow("actions ignored")
         << QByteArray("[Desktop Action x]\nExec=wrong\n[Desktop Entry]\nExec=right %U\n")
-        << QStringList{"right"};
+        << QStringList{"right"} << false;
     QTest::newRow("localised key is not Exec")
-        << QByteArray("[Desktop Entry]\nExecX=wrong\nExec = right\n") << QStringList{"right"};
-    QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nName=B\n") << QStringList{};
+        << QByteArray("[Desktop Entry]\nExecX=wrong\nExec = right\n") << QStringList{"right"}
+        << false;
+    QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nName=B\n") << QStringList{} << false;
+    QTest::newRow("terminal program")
+        << QByteArray("[Desktop Entry]\nExec=vi %F\nTerminal=true\n") << QStringList{"vi"} << true;
+    QTest::newRow("terminal false") << QByteArray("[Desktop Entry]\nTerminal=false\nExec=ed %F\n")
+                                    << QStringList{"ed"} << false;
+    QTest::newRow("terminal of an action ignored")
+        << QByteArray("[Desktop Entry]\nExec=ed %F\n[Desktop Action x]\nTerminal=true\n")
+        << QStringList{"ed"} << false;
 }
 
 void TestBrowserLookup::desktopFile() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, command);
+    QFETCH(bool, terminal);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.desktop"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    QCOMPARE(DesktopFileCommand(path), command);
-    QCOMPARE(DesktopFileCommand(dir.filePath(QStringLiteral("missing.desktop"))), QStringList());
+    QCOMPARE(ReadDesktopEntry(path), (DesktopEntry{command, terminal}));
+    QCOMPARE(ReadDesktopEntry(dir.filePath(QStringLiteral("missing.desktop"))), DesktopEntry());
 }
 
 void TestBrowserLookup::findDesktopFile() {

@@ -31,6 +31,8 @@ private slots:
     void geometry();
     void tabOrder();
     void missingDataFile();
+    void stoppedLoading_data();
+    void stoppedLoading();
 
     void quantityText_data();
     void quantityText();
@@ -54,7 +56,14 @@ private slots:
     void commandLines();
     void commandLinesFallBackToOpener();
     void noBrowser();
+    void terminalEditor_data();
+    void terminalEditor();
+    void terminalEditorWithoutTerminal();
+    void openerWithoutMethod();
+    void slowLookupDoesNotBlock();
     void programThatDoesNotStart();
+    void openerExitStatus_data();
+    void openerExitStatus();
 
     void exitAndCloseBox_data();
     void exitAndCloseBox();
@@ -67,7 +76,9 @@ private:
         QTest::mouseClick(child<ImageButton>(button), Qt::LeftButton);
     }
     // Fake xdg-mime answers and desktop entries under a temporary data folder.
-    void installDesktop(bool withMime, bool withOpener);
+    void installDesktop(bool withMime, bool withOpener, bool terminalEditor = false);
+    // An executable that ends well, in the fake desktop's bin folder.
+    QString installProgram(const QString& name);
 
     std::unique_ptr<ProgramFolderFixture> fixture;
     FakeSeams fakes;
@@ -93,6 +104,7 @@ void TestFrmMain::cleanup() {
     qputenv("PATH", savedPath);
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
+    qunsetenv("TERMINAL");
     desktop.reset();
 }
 
@@ -198,6 +210,44 @@ void TestFrmMain::missingDataFile() {
     QVERIFY(!broken.Load());
     QCOMPARE(local.messages, QStringList{MissingFileMessage(QStringLiteral("/data/belmori.txt"))});
     QVERIFY(!broken.isVisible());
+}
+
+void TestFrmMain::stoppedLoading_data() {
+    QTest::addColumn<QByteArray>("civs");
+    QTest::addColumn<int>("civEntries");
+    QTest::addColumn<int>("selectedCiv");
+    // Eleven lines stop loading inside civs.txt: ten entries, none selected.
+    QTest::newRow("eleventh civs.txt line")
+        << QByteArray("ardani.txt\nbelmori.txt\n").repeated(5).append("ardani.txt\n") << 10 << -1;
+    // A failure in a unit file comes after the first entry was selected.
+    QTest::newRow("unit file with a bad number")
+        << QByteArray("ardani.txt\nbroken.txt\n") << 2 << 0;
+}
+
+void TestFrmMain::stoppedLoading() {
+    QFETCH(QByteArray, civs);
+    QFETCH(int, civEntries);
+    QFETCH(int, selectedCiv);
+    QFile civsFile(fixture->dataPath(QStringLiteral("civs.txt")));
+    QVERIFY(civsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    civsFile.write(civs);
+    civsFile.close();
+    QFile broken(fixture->dataPath(QStringLiteral("broken.txt")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("Bad;1;x;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+    broken.close();
+
+    FakeSeams local;
+    FrmMain stopped(fixture->paths(), local.seams());
+    QVERIFY(stopped.Load());
+    QVERIFY(local.messages.isEmpty());
+    for (const char* name : {"cboCiv1", "cboCiv2"}) {
+        auto* list = stopped.findChild<QComboBox*>(QLatin1String(name));
+        QCOMPARE(list->count(), civEntries);
+        QCOMPARE(list->currentIndex(), selectedCiv);
+    }
+    QCOMPARE(stopped.state().p1.CivIndex, selectedCiv);
+    QCOMPARE(stopped.state().p2.CivIndex, selectedCiv);
 }
 
 void TestFrmMain::quantityText_data() {
@@ -433,7 +483,7 @@ void TestFrmMain::aboutButton() {
     QVERIFY(fakes.started.isEmpty());
 }
 
-void TestFrmMain::installDesktop(bool withMime, bool withOpener) {
+void TestFrmMain::installDesktop(bool withMime, bool withOpener, bool terminalEditor) {
     desktop = std::make_unique<QTemporaryDir>();
     const QString bin = desktop->path() + QStringLiteral("/bin");
     const QString apps = desktop->path() + QStringLiteral("/share/applications");
@@ -463,20 +513,34 @@ void TestFrmMain::installDesktop(bool withMime, bool withOpener) {
           "[Desktop Action private]\nExec=/opt/other %u\n",
           false);
     write(apps + QStringLiteral("/vendor/edit.desktop"),
-          "[Desktop Entry]\nName=Edit\nExec=/usr/bin/tedit %F\n", false);
+          terminalEditor ? "[Desktop Entry]\nName=Edit\nTerminal=true\nExec=/usr/bin/tedit %F\n"
+                         : "[Desktop Entry]\nName=Edit\nExec=/usr/bin/tedit %F\n",
+          false);
     qputenv("PATH", bin.toLocal8Bit());
     qputenv("XDG_DATA_HOME", (desktop->path() + QStringLiteral("/share")).toLocal8Bit());
     qputenv("XDG_DATA_DIRS", (desktop->path() + QStringLiteral("/none")).toLocal8Bit());
 }
 
+QString TestFrmMain::installProgram(const QString& name) {
+    const QString path = desktop->path() + QStringLiteral("/bin/") + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return path;
+}
+
 void TestFrmMain::commandLines() {
     installDesktop(true, false);
     click("cmdHelp");
+    QTRY_COMPARE(fakes.started.size(), 1);
     click("cmdOnline");
+    QTRY_COMPARE(fakes.started.size(), 2);
     click("cmdSimulate");
     click("cmdView");
+    QTRY_COMPARE(fakes.started.size(), 3);
     QCOMPARE(fakes.messages, QStringList());
-    QCOMPARE(fakes.started.size(), 3);
     const QString browser = QStringLiteral("/opt/Test Browser/browser");
     QCOMPARE(fakes.started.at(0).first, browser);
     QCOMPARE(fakes.started.at(0).second,
@@ -491,8 +555,8 @@ void TestFrmMain::commandLines() {
 void TestFrmMain::commandLinesFallBackToOpener() {
     installDesktop(false, true);
     click("cmdHelp");
+    QTRY_COMPARE(fakes.started.size(), 1);
     QCOMPARE(fakes.messages, QStringList());
-    QCOMPARE(fakes.started.size(), 1);
     QCOMPARE(QFileInfo(fakes.started.at(0).first).fileName(), QStringLiteral("xdg-open"));
     QCOMPARE(fakes.started.at(0).second,
              QStringList{fixture->folder + QStringLiteral("/help.html")});
@@ -501,22 +565,132 @@ void TestFrmMain::commandLinesFallBackToOpener() {
 void TestFrmMain::noBrowser() {
     installDesktop(false, false);
     click("cmdOnline");
-    QCOMPARE(fakes.messages,
-             QStringList{QStringLiteral("Unable to open URL. Install browser first!")});
+    QTRY_COMPARE(fakes.messages,
+                 QStringList{QStringLiteral("Unable to open URL. Install browser first!")});
     QVERIFY(fakes.started.isEmpty());
 }
 
-void TestFrmMain::programThatDoesNotStart() {
+void TestFrmMain::terminalEditor_data() {
+    QTest::addColumn<QString>("terminalVariable");
+    QTest::addColumn<QStringList>("terminals");
+    QTest::newRow("system terminal") << QString() << QStringList{"x-terminal-emulator"};
+    QTest::newRow("user's terminal first")
+        << "myterm" << QStringList{"myterm", "x-terminal-emulator"};
+    QTest::newRow("user's terminal not installed")
+        << "missingterm" << QStringList{"x-terminal-emulator"};
+}
+
+void TestFrmMain::terminalEditor() {
+    QFETCH(QString, terminalVariable);
+    QFETCH(QStringList, terminals);
+    installDesktop(true, true, true);
+    installProgram(QStringLiteral("x-terminal-emulator"));
+    installProgram(QStringLiteral("myterm"));
+    if (!terminalVariable.isEmpty())
+        qputenv("TERMINAL", terminalVariable.toLocal8Bit());
+    // Every terminal ends at once with a failure: each is tried, then the opener.
+    fakes.failing = terminals + QStringList{"xdg-open"};
+    click("cmdSimulate");
+    click("cmdView");
+    const QString report = fixture->folder + QStringLiteral("/battledetail.txt");
+    QTRY_COMPARE(fakes.messages, QStringList{NoEditorMessage(report)});
+    QCOMPARE(fakes.started.size(), terminals.size() + 1);
+    for (qsizetype i = 0; i < terminals.size(); ++i) {
+        QCOMPARE(QFileInfo(fakes.started.at(i).first).fileName(), terminals.at(i));
+        QCOMPARE(fakes.started.at(i).second,
+                 (QStringList{"-e", QStringLiteral("/usr/bin/tedit"), report}));
+    }
+    QCOMPARE(QFileInfo(fakes.started.last().first).fileName(), QStringLiteral("xdg-open"));
+    QCOMPARE(fakes.started.last().second, QStringList{report});
+    QVERIFY(NoEditorMessage(report).contains(QDir::toNativeSeparators(report)));
+}
+
+void TestFrmMain::terminalEditorWithoutTerminal() {
+    // Without a terminal the editor would end at once: only the opener is tried.
+    installDesktop(true, true, true);
+    click("cmdSimulate");
+    click("cmdView");
+    QTRY_COMPARE(fakes.started.size(), 1);
+    QCOMPARE(QFileInfo(fakes.started.at(0).first).fileName(), QStringLiteral("xdg-open"));
+    QCOMPARE(fakes.messages, QStringList());
+}
+
+void TestFrmMain::openerWithoutMethod() {
+    // The opener is the last way; when it finds nothing to open, the user is told.
+    installDesktop(false, true);
+    fakes.failing = QStringList{"xdg-open"};
+    click("cmdHelp");
+    QTRY_COMPARE(fakes.messages, QStringList{NoBrowserMessage});
+    QCOMPARE(fakes.started.size(), 1);
+}
+
+void TestFrmMain::slowLookupDoesNotBlock() {
     installDesktop(true, false);
+    QFile slow(desktop->path() + QStringLiteral("/bin/xdg-mime"));
+    QVERIFY(slow.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    slow.write("#!/bin/sh\n/bin/sleep 1\necho test-browser.desktop\n");
+    slow.close();
+    // The click returns while the desktop is still being asked; the browser
+    // starts once the answer is in, without the window having waited.
+    click("cmdOnline");
+    QVERIFY(fakes.started.isEmpty());
+    QTRY_COMPARE(fakes.started.size(), 1);
+    QCOMPARE(fakes.started.at(0).first, QStringLiteral("/opt/Test Browser/browser"));
+}
+
+void TestFrmMain::programThatDoesNotStart() {
+    installDesktop(true, true);
     fakes.startSucceeds = false;
     click("cmdSimulate");
     click("cmdView");
+    QTRY_COMPARE(fakes.messages.size(), 1);
     click("cmdOnline");
-    QCOMPARE(fakes.started.size(), 2);
+    QTRY_COMPARE(fakes.messages.size(), 2);
     QCOMPARE(fakes.messages,
-             (QStringList{StartFailedMessage(QStringLiteral("/usr/bin/tedit")),
-                          StartFailedMessage(QStringLiteral("/opt/Test Browser/browser"))}));
+             (QStringList{NoEditorMessage(fixture->folder + QStringLiteral("/battledetail.txt")),
+                          NoBrowserMessage}));
+    // Each command tried its handler, then the opener.
+    QCOMPARE(fakes.started.size(), 4);
+    QCOMPARE(fakes.started.at(0).first, QStringLiteral("/usr/bin/tedit"));
+    QCOMPARE(QFileInfo(fakes.started.at(1).first).fileName(), QStringLiteral("xdg-open"));
+    QCOMPARE(fakes.started.at(2).first, QStringLiteral("/opt/Test Browser/browser"));
+    QCOMPARE(QFileInfo(fakes.started.at(3).first).fileName(), QStringLiteral("xdg-open"));
     QVERIFY(!window->ended());
+}
+
+void TestFrmMain::openerExitStatus_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("opened") << QByteArray("#!/bin/sh\nexit 0\n") << true;
+    QTest::newRow("no method available") << QByteArray("#!/bin/sh\nexit 3\n") << false;
+    QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << false;
+    QTest::newRow("not a program") << QByteArray() << false;
+}
+
+void TestFrmMain::openerExitStatus() {
+    // The real starter, on a real program: the exit status decides.
+    QFETCH(QByteArray, script);
+    QFETCH(bool, started);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("opener"));
+    if (!script.isEmpty()) {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+    int reports = 0;
+    bool result = !started;
+    DesktopSeams().processes->start(program, {QStringLiteral("https://example.org/")},
+                                    [&](bool ok) {
+                                        ++reports;
+                                        result = ok;
+                                    });
+    QTRY_COMPARE(reports, 1);
+    QCOMPARE(result, started);
+    // The starter lets go of a program that has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestFrmMain::exitAndCloseBox_data() {
