@@ -32,7 +32,7 @@ deb=$tmp/out/kelvador_${version}_$(dpkg --print-architecture).deb
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in fonts-liberation2 fonts-dejavu-core libqt6core6 libqt6widgets6; do
+for dep in fonts-liberation2 fonts-dejavu-core fonts-league-mono libqt6core6 libqt6widgets6 libqt6charts6; do
     [[ ,$depends, == *[\ ,]${dep}[\ ,\(]* ]] || fail "Depends lacks $dep"
 done
 
