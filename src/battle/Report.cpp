@@ -217,10 +217,6 @@ QString AnnouncementLine(const QString& nameL, const QString& nameS) {
            nameS + QStringLiteral(" reaches the ") + nameL;
 }
 
-QStringList RoundHeaderLines(qint64 round) {
-    return {QString(), QStringLiteral("Round #") + IntText(round), QString()};
-}
-
 QString AttackLine(const QString& nameX, qint64 attacker, float damage, const QString& nameY,
                    qint64 target, float hitPointsLeft) {
     return tab() + nameX + QStringLiteral(" #") + IntText(attacker) + QStringLiteral(" deals ") +

@@ -104,7 +104,6 @@ QString NeitherLine();
 
 // L: the long-range side, S: the short-range side.
 QString AnnouncementLine(const QString& nameL, const QString& nameS);
-QStringList RoundHeaderLines(qint64 round);
 QString AttackLine(const QString& nameX, qint64 attacker, float damage, const QString& nameY,
                    qint64 target, float hitPointsLeft);
 QString DistanceLine(const QString& nameS, float distance, const QString& nameL);

@@ -26,8 +26,8 @@ class TestAnalysis : public QObject {
         const QString civs[2] = {civ1, civ2};
         const QString units[2] = {unit1, unit2};
         for (int side = 1; side <= 2; ++side) {
-            const int civ = state.catalog.CivEntries.indexOf(civs[side - 1]);
-            const int unit = SelectCiv(state, side, civ).indexOf(units[side - 1]);
+            const int civ = static_cast<int>(state.catalog.CivEntries.indexOf(civs[side - 1]));
+            const int unit = static_cast<int>(SelectCiv(state, side, civ).indexOf(units[side - 1]));
             if (civ < 0 || unit < 0 || !SelectUnit(state, side, unit))
                 qFatal("no unit %s of %s", qPrintable(units[side - 1]), qPrintable(civs[side - 1]));
         }

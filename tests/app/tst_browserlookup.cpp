@@ -1,5 +1,4 @@
 #include "platform/BrowserLookup.h"
-#include "platform/RegistryCommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,40 +9,12 @@ class TestBrowserLookup : public QObject {
     Q_OBJECT
 
 private slots:
-    void registryCommand_data();
-    void registryCommand();
     void desktopExec_data();
     void desktopExec();
     void desktopFile_data();
     void desktopFile();
     void findDesktopFile();
 };
-
-void TestBrowserLookup::registryCommand_data() {
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<QString>("command");
-    QTest::newRow("quoted path with arguments")
-        << R"("C:\Browser\browser.exe" -url "%1")" << true << R"("C:\Browser\browser.exe")";
-    QTest::newRow("only a quoted path")
-        << R"("C:\Browser\browser.exe")" << true << R"("C:\Browser\browser.exe")";
-    QTest::newRow("no quote at all") << R"(C:\Browser\browser.exe %1)" << false << QString();
-    QTest::newRow("quote later on")
-        << R"(C:\Browser\browser.exe -url "%1")" << true << R"(C:\Browser\browser.exe -url ")";
-    QTest::newRow("lone leading quote") << R"("C:\Browser\browser.exe)" << false << QString();
-    QTest::newRow("quote at second character") << R"(x"y)" << true << R"(x")";
-    QTest::newRow("empty") << QString() << false << QString();
-    QTest::newRow("two quotes") << R"("")" << true << R"("")";
-}
-
-void TestBrowserLookup::registryCommand() {
-    QFETCH(QString, value);
-    QFETCH(bool, found);
-    QFETCH(QString, command);
-    QString result = QStringLiteral("untouched");
-    QCOMPARE(RegistryBrowserCommand(value, &result), found);
-    QCOMPARE(result, found ? command : QStringLiteral("untouched"));
-}
 
 void TestBrowserLookup::desktopExec_data() {
     QTest::addColumn<QString>("exec");

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(sim(battle(typed, "2")).status, 0);
         const QByteArray text = report();
         QVERIFY2(text.contains(battleLine + " and 2 Axeman\r\n"), text.left(200));
-        const int costs = text.indexOf("Cost :");
+        const qsizetype costs = text.indexOf("Cost :");
         QVERIFY(costs > 0);
         QVERIFY(text.mid(costs).contains(foodLine));
     }

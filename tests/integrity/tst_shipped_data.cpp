@@ -328,7 +328,7 @@ void TestShippedData::balancedAtEqualCost() {
             faults.append(who + QStringLiteral(" is beaten by no unit of its age or older"));
     }
     for (int k = 0; k < catalog.CivFiles.size(); ++k) {
-        const double share = double(civWins.at(k)) / civCells.at(k);
+        const double share = double(civWins.at(k)) / double(civCells.at(k));
         if (share < 0.40 || share > 0.60)
             faults.append(catalog.CivFiles.at(k) +
                           QStringLiteral(" wins a share of %1").arg(share));
