@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace {
 
 constexpr int UnitFieldCount = 26;
@@ -20,12 +22,12 @@ struct NumberRules {
 
 // Whole-number fields take "." as their decimal point too, so that a fraction
 // reads (rounded half to even) the same in every locale.
-IntRead readWhole(const QString& field, const NumberRules& rules, qint64 min, qint64 max,
+IntRead readWhole(QStringView field, const NumberRules& rules, qint64 min, qint64 max,
                   qint64* value) {
     return ReadDataInt(field, rules.separator, min, max, value, rules.format);
 }
 
-bool readInteger(const QString* field, const NumberRules& rules, qint16* out) {
+bool readInteger(const QStringView* field, const NumberRules& rules, qint16* out) {
     if (!field) {
         *out = 0; // left off at the end of the line
         return true;
@@ -37,7 +39,7 @@ bool readInteger(const QString* field, const NumberRules& rules, qint16* out) {
     return true;
 }
 
-bool readFlag(const QString* field, const NumberRules& rules, quint8* out) {
+bool readFlag(const QStringView* field, const NumberRules& rules, quint8* out) {
     if (!field) {
         *out = 0;
         return true;
@@ -49,18 +51,19 @@ bool readFlag(const QString* field, const NumberRules& rules, quint8* out) {
     return true;
 }
 
-bool readDecimal(const QString* field, const NumberRules& rules, float* out) {
+bool readDecimal(const QStringView* field, const NumberRules& rules, float* out) {
     return field && ReadDataFloat(*field, rules.separator, out, rules.format);
 }
 
-void readText(const QString* field, QString* out) {
-    *out = field ? *field : QString();
+void readText(const QStringView* field, QString* out) {
+    *out = field ? field->toString() : QString();
 }
 
 // Converts the fields of one unit line in field order; returns the number of
-// the first field that does not convert, or -1.
-int convertUnitLine(const QStringList& parts, const NumberRules& rules, UnitRecord& r) {
-    auto f = [&parts](int i) -> const QString* {
+// the first field that does not convert, or -1. The fields are views into the
+// line: only the texts a record keeps are copied.
+int convertUnitLine(const QList<QStringView>& parts, const NumberRules& rules, UnitRecord& r) {
+    auto f = [&parts](int i) -> const QStringView* {
         return i < parts.size() && i < UnitFieldCount ? &parts.at(i) : nullptr;
     };
     readText(f(0), &r.Name);
@@ -159,6 +162,10 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         outcome.detail = detail;
         return outcome;
     };
+    auto stopInCivList = [&outcome, &stop](const QString& detail) {
+        outcome.inCivList = true;
+        return stop(detail);
+    };
     auto missing = [&outcome](const QString& tail) {
         outcome.kind = LoadOutcome::MissingFile;
         outcome.message = MissingFileMessage(tail);
@@ -178,10 +185,11 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         return missing(DataCivsTail);
     QStringList civLines;
     if (!ReadDataLines(civsPath, &civLines))
-        return stop(QStringLiteral("civs.txt cannot be read"));
+        return stopInCivList(QStringLiteral("civs.txt cannot be read"));
     for (int k = 0; k < civLines.size(); ++k) {
         if (k >= Catalog::MaxCivs)
-            return stop(QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
+            return stopInCivList(
+                QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
         const QString& line = civLines.at(k);
         catalog.CivName[k] = QString(line).remove(QStringLiteral(".txt"), Qt::CaseSensitive);
         catalog.CivFiles.append(line);
@@ -196,6 +204,8 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         QStringList lines;
         if (!ReadDataLines(path, &lines))
             return stop(QStringLiteral("%1 cannot be read").arg(fileName));
+        catalog.Units[k].reserve(
+            static_cast<size_t>(std::min<qsizetype>(lines.size(), Catalog::MaxUnits)));
         int j = 0;
         for (int n = 0; n < lines.size(); ++n) {
             const QString& line = lines.at(n);
@@ -207,14 +217,14 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                 .arg(n + 1)
                                 .arg(Catalog::MaxUnits));
             UnitRecord record;
-            const int bad = convertUnitLine(line.split(QLatin1Char(';')), rules, record);
+            const int bad = convertUnitLine(QStringView(line).split(u';'), rules, record);
             if (bad >= 0)
                 return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
                                 .arg(fileName)
                                 .arg(n + 1)
                                 .arg(bad));
             record.Civ = catalog.CivName[k];
-            catalog.Units[k].push_back(record);
+            catalog.Units[k].push_back(std::move(record));
             ++j;
             catalog.UnitCount[k] = static_cast<qint16>(j);
         }

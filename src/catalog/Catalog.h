@@ -47,6 +47,7 @@ struct LoadOutcome {
     Kind kind = Complete;
     QString message; // MissingFile: the exact text of the message box
     QString detail;  // Stopped: what stopped loading, for the command line and tests
+    bool inCivList = false; // Stopped inside civs.txt, before any unit file was read
 };
 
 // The missing-file message: "Can't find " + tail (native separators) + ...

@@ -135,10 +135,7 @@ LoadOutcome StartUp(AppState& state, const QString& dataDir) {
         return outcome;
     // A failure inside civs.txt stops before any unit file is read, and then no
     // civilization entry is selected; any later failure leaves the first one.
-    const bool civListFailed =
-        outcome.kind == LoadOutcome::Stopped &&
-        (outcome.detail == QStringLiteral("civs.txt cannot be read") ||
-         outcome.detail == QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
+    const bool civListFailed = outcome.kind == LoadOutcome::Stopped && outcome.inCivList;
     const int firstCiv = state.catalog.CivEntries.isEmpty() || civListFailed ? -1 : 0;
     for (int side = 1; side <= 2; ++side)
         SelectCiv(state, side, firstCiv);
