@@ -1,12 +1,13 @@
 #include "AppFixture.h"
+#include "TestSupport.h"
 
 #include "app/ImageButton.h"
 #include "app/SideCommands.h"
-#include "upgrades/StateBattle.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
+#include "upgrades/StateBattle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -228,14 +229,9 @@ void TestFrmMain::stoppedLoading() {
     QFETCH(QByteArray, civs);
     QFETCH(int, civEntries);
     QFETCH(int, selectedCiv);
-    QFile civsFile(fixture->dataPath(QStringLiteral("civs.txt")));
-    QVERIFY(civsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    civsFile.write(civs);
-    civsFile.close();
-    QFile broken(fixture->dataPath(QStringLiteral("broken.txt")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("Bad;1;x;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
-    broken.close();
+    QVERIFY(testsupport::writeFile(fixture->dataPath(QStringLiteral("civs.txt")), civs));
+    QVERIFY(testsupport::writeFile(fixture->dataPath(QStringLiteral("broken.txt")),
+                                   "Bad;1;x;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
 
     FakeSeams local;
     FrmMain stopped(fixture->paths(), local.seams());
@@ -315,27 +311,29 @@ void TestFrmMain::emptiedByTyping() {
 
 void TestFrmMain::arrowKeys_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("result");
-    QTest::newRow("up") << "10" << int(Qt::Key_Up) << 0 << "11";
-    QTest::newRow("down") << "10" << int(Qt::Key_Down) << 0 << "9";
-    QTest::newRow("up at 100") << "100" << int(Qt::Key_Up) << 0 << "100";
-    QTest::newRow("down at 1") << "1" << int(Qt::Key_Down) << 0 << "1";
-    QTest::newRow("fraction up") << "2.5" << int(Qt::Key_Up) << 0 << "3";
-    QTest::newRow("fraction down") << "2.5" << int(Qt::Key_Down) << 0 << "1";
-    QTest::newRow("shift up") << "10" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "11";
-    QTest::newRow("shift down") << "10" << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "9";
+    QTest::newRow("up") << "10" << Qt::Key_Up << Qt::KeyboardModifiers() << "11";
+    QTest::newRow("down") << "10" << Qt::Key_Down << Qt::KeyboardModifiers() << "9";
+    QTest::newRow("up at 100") << "100" << Qt::Key_Up << Qt::KeyboardModifiers() << "100";
+    QTest::newRow("down at 1") << "1" << Qt::Key_Down << Qt::KeyboardModifiers() << "1";
+    QTest::newRow("fraction up") << "2.5" << Qt::Key_Up << Qt::KeyboardModifiers() << "3";
+    QTest::newRow("fraction down") << "2.5" << Qt::Key_Down << Qt::KeyboardModifiers() << "1";
+    QTest::newRow("shift up") << "10" << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                              << "11";
+    QTest::newRow("shift down") << "10" << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                << "9";
 }
 
 void TestFrmMain::arrowKeys() {
     QFETCH(QString, start);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, result);
     auto* box = child<QLineEdit>("txtQty2");
     box->setText(start);
-    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(box, key, modifiers);
     QCOMPARE(box->text(), result);
     double quantity = 0;
     QVERIFY(ReadQuantity(result, &quantity));

@@ -1,5 +1,7 @@
-#include "upgrades/StateBattle.h"
+#include "TestSupport.h"
+
 #include "battle/Report.h"
+#include "upgrades/StateBattle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,64 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QDateTime Now(QDate(2005, 2, 1), QTime(18, 30, 5));
-
-// The fields a battle reads, with durable defaults.
-struct Fighter {
-    QString name;
-    float hack = 0;
-    float pierce = 1;
-    float crush = 0;
-    float hackArm = 0;
-    float pierceArm = 0;
-    float crushArm = 0;
-    float hp = 100;
-    qint16 range = 0;
-    float speed = 1;
-    QString bonus = QStringLiteral("none");
-    quint8 flying = 0;
-    quint8 atSea = 0;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Fighter)
+using namespace testsupport;
 
 namespace {
-
-UnitRecord unit(const Fighter& s, const Accumulators& acc = {}) {
-    UnitRecord r;
-    r.Name = s.name;
-    r.UnitType = QStringLiteral("soldier");
-    r.Civ = QStringLiteral("Norsa");
-    r.HackDmg = s.hack;
-    r.PierceDmg = s.pierce;
-    r.CrushDmg = s.crush;
-    r.HackArm = s.hackArm;
-    r.PierceArm = s.pierceArm;
-    r.CrushArm = s.crushArm;
-    r.HP = s.hp;
-    r.Range = s.range;
-    r.Speed = s.speed;
-    r.Bonus = s.bonus;
-    r.Flying = s.flying;
-    r.AtSea = s.atSea;
-    ComputeEffectiveStats(r, acc);
-    return r;
-}
-
-AppState battle(const UnitRecord& u1, const QString& qty1, const UnitRecord& u2,
-                const QString& qty2, bool simRange = true) {
-    AppState state;
-    state.p1.Unit = u1;
-    state.p1.QtyText = qty1;
-    state.p2.Unit = u2;
-    state.p2.QtyText = qty2;
-    state.SimRange = simRange;
-    return state;
-}
 
 // The example of the report's documentation: 3 Bowman against 2 Axeman whose
 // hack damage a tech raises from 7 to 8.
@@ -124,24 +71,6 @@ Run run(const AppState& state, qint64 listingLimit = ReportListingLimit) {
     if (!r.lines.isEmpty() && r.lines.last().isEmpty())
         r.lines.removeLast(); // after the CR LF of the last line
     return r;
-}
-
-QByteArray withoutDateAndTime(const QByteArray& report) {
-    const qsizetype first = report.indexOf("\r\n");
-    const qsizetype second = report.indexOf("\r\n", first + 2);
-    return report.mid(second + 2);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 int count(const QStringList& lines, const QString& prefix) {

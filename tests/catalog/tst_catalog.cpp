@@ -1,9 +1,13 @@
+#include "TestSupport.h"
+
 #include "catalog/Catalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testsupport::writeFile;
 
 using Counts = QList<int>;
 
@@ -12,12 +16,6 @@ class TestCatalog : public QObject {
 
     static QString fixture(const QString& name) {
         return QStringLiteral(KELVADOR_TEST_DATA "/") + name;
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
 
     static Counts counts(const Catalog& catalog) {
@@ -47,47 +45,47 @@ private slots:
 // Which units and civilizations survive each kind of file, and how loading ends.
 void TestCatalog::load_data() {
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<LoadOutcome::Kind>("kind");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<Counts>("unitCounts");
     QTest::addColumn<QStringList>("firstNames");
 
     QTest::newRow("example, CR LF, comments")
-        << "catalog-example" << int(LoadOutcome::Complete) << QStringList{"Ardani", "Belmori"}
+        << "catalog-example" << LoadOutcome::Complete << QStringList{"Ardani", "Belmori"}
         << Counts{2, 3} << QStringList{"Pikeman", "Bowman"};
     QTest::newRow("empty line stops this file and all later ones")
-        << "catalog-empty-line-stops" << int(LoadOutcome::Stopped)
-        << QStringList{"Ardani", "Belmori"} << Counts{1, 0} << QStringList{"First", ""};
+        << "catalog-empty-line-stops" << LoadOutcome::Stopped << QStringList{"Ardani", "Belmori"}
+        << Counts{1, 0} << QStringList{"First", ""};
     QTest::newRow("blank before slashes is a unit line")
-        << "catalog-blank-before-slashes" << int(LoadOutcome::Stopped) << QStringList{"Ardani"}
+        << "catalog-blank-before-slashes" << LoadOutcome::Stopped << QStringList{"Ardani"}
         << Counts{1} << QStringList{"Kept"};
     QTest::newRow("present but empty integer fails")
-        << "catalog-empty-integer" << int(LoadOutcome::Stopped) << QStringList{"Ardani"}
-        << Counts{1} << QStringList{"LeftOff"};
+        << "catalog-empty-integer" << LoadOutcome::Stopped << QStringList{"Ardani"} << Counts{1}
+        << QStringList{"LeftOff"};
     QTest::newRow("decimal that is not a number stops")
-        << "catalog-bad-number" << int(LoadOutcome::Stopped) << QStringList{"Ardani", "Belmori"}
+        << "catalog-bad-number" << LoadOutcome::Stopped << QStringList{"Ardani", "Belmori"}
         << Counts{1, 0} << QStringList{"Good", ""};
     QTest::newRow("extension in capitals stays in the name")
-        << "catalog-extension-case" << int(LoadOutcome::Complete)
-        << QStringList{"Ardani.txt", "Belmori"} << Counts{1, 1} << QStringList{"Upper", "NoExt"};
-    QTest::newRow("Latin-1 file") << "catalog-latin1" << int(LoadOutcome::Complete)
+        << "catalog-extension-case" << LoadOutcome::Complete << QStringList{"Ardani.txt", "Belmori"}
+        << Counts{1, 1} << QStringList{"Upper", "NoExt"};
+    QTest::newRow("Latin-1 file") << "catalog-latin1" << LoadOutcome::Complete
                                   << QStringList{"Ardani"} << Counts{1}
                                   << QStringList{QStringLiteral("H\u00fcter")};
     QTest::newRow("missing unit file keeps what came before")
-        << "catalog-missing-unit-file" << int(LoadOutcome::MissingFile)
+        << "catalog-missing-unit-file" << LoadOutcome::MissingFile
         << QStringList{"Ardani", "Nowhere"} << Counts{1, 0} << QStringList{"Kept", ""};
 }
 
 void TestCatalog::load() {
     QFETCH(QString, folder);
-    QFETCH(int, kind);
+    QFETCH(LoadOutcome::Kind, kind);
     QFETCH(QStringList, entries);
     QFETCH(Counts, unitCounts);
     QFETCH(QStringList, firstNames);
 
     Catalog catalog;
     const LoadOutcome outcome = LoadCatalog(catalog, fixture(folder), QStringLiteral("."));
-    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.kind, kind);
     QCOMPARE(catalog.CivEntries, entries);
     QCOMPARE(counts(catalog), unitCounts);
     for (int k = 0; k < firstNames.size(); ++k)
@@ -174,29 +172,29 @@ void TestCatalog::missingDataFolder() {
 
 void TestCatalog::unitLimit_data() {
     QTest::addColumn<int>("lines");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<LoadOutcome::Kind>("kind");
     QTest::addColumn<int>("loaded");
-    QTest::newRow("1001 units load") << 1001 << int(LoadOutcome::Complete) << 1001;
-    QTest::newRow("a 1002nd unit stops") << 1002 << int(LoadOutcome::Stopped) << 1001;
+    QTest::newRow("1001 units load") << 1001 << LoadOutcome::Complete << 1001;
+    QTest::newRow("a 1002nd unit stops") << 1002 << LoadOutcome::Stopped << 1001;
 }
 
 void TestCatalog::unitLimit() {
     QFETCH(int, lines);
-    QFETCH(int, kind);
+    QFETCH(LoadOutcome::Kind, kind);
     QFETCH(int, loaded);
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("civs.txt")), "ardani.txt\nbelmori.txt\n");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), "ardani.txt\nbelmori.txt\n"));
     QByteArray units = "// comments take no unit index\n";
     for (int i = 0; i < lines; ++i)
         units += "Unit" + QByteArray::number(i) + ";1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n";
-    writeFile(dir.filePath(QStringLiteral("ardani.txt")), units);
-    writeFile(dir.filePath(QStringLiteral("belmori.txt")),
-              "Later;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ardani.txt")), units));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("belmori.txt")),
+                      "Later;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
     Catalog catalog;
-    QCOMPARE(int(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind), kind);
+    QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, kind);
     QCOMPARE(int(catalog.UnitCount[0]), loaded);
     QCOMPARE(catalog.Unit(1, 0, 1000).Name, QStringLiteral("Unit1000"));
-    QCOMPARE(int(catalog.UnitCount[1]), kind == int(LoadOutcome::Complete) ? 1 : 0);
+    QCOMPARE(int(catalog.UnitCount[1]), kind == LoadOutcome::Complete ? 1 : 0);
 }
 
 void TestCatalog::elevenCivilizations() {
@@ -204,10 +202,10 @@ void TestCatalog::elevenCivilizations() {
     QByteArray civs;
     for (int k = 0; k < 11; ++k) {
         civs += "civ" + QByteArray::number(k) + ".txt\n";
-        writeFile(dir.filePath(QStringLiteral("civ%1.txt").arg(k)),
-                  "Unit;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n");
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("civ%1.txt").arg(k)),
+                          "Unit;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
     }
-    writeFile(dir.filePath(QStringLiteral("civs.txt")), civs);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), civs));
     Catalog catalog;
     QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Stopped);
     QCOMPARE(catalog.CivEntries.size(), 10);
@@ -216,7 +214,7 @@ void TestCatalog::elevenCivilizations() {
 
     // Exactly ten lines load every civilization.
     civs.truncate(civs.lastIndexOf("civ10"));
-    writeFile(dir.filePath(QStringLiteral("civs.txt")), civs);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), civs));
     Catalog ten;
     QCOMPARE(LoadCatalog(ten, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Complete);
     QCOMPARE(counts(ten), Counts(10, 1));
@@ -224,7 +222,7 @@ void TestCatalog::elevenCivilizations() {
 
 void TestCatalog::emptyCivList() {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("civs.txt")), "");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), ""));
     Catalog catalog;
     QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Complete);
     QVERIFY(catalog.CivEntries.isEmpty());

@@ -1,4 +1,5 @@
-#include <QFile>
+#include "TestSupport.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,15 +43,7 @@ class TestSimCommand : public QObject {
     }
 
     QByteArray report() const {
-        QFile file(m_dir.filePath(QStringLiteral("report.txt")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static QByteArray withoutDateAndTime(const QByteArray& text) {
-        QList<QByteArray> lines = text.split('\n');
-        if (lines.size() < 2 || !lines[0].startsWith("Date : ") || !lines[1].startsWith("Time : "))
-            return QByteArray("<no date and time lines>");
-        return lines.mid(2).join('\n');
+        return testsupport::readFile(m_dir.filePath(QStringLiteral("report.txt")));
     }
 
 private slots:
@@ -58,9 +51,11 @@ private slots:
         const Run run = sim(battle("3", "2") << "--techs2"
                                              << "sharperaxes");
         QCOMPARE(run.status, 0);
-        QFile expected(QStringLiteral(KELVADOR_TEST_DATA "/battle-worked-example/expected.txt"));
-        QVERIFY(expected.open(QIODevice::ReadOnly));
-        QCOMPARE(withoutDateAndTime(report()), withoutDateAndTime(expected.readAll()));
+        const QByteArray expected = testsupport::readFile(
+            QStringLiteral(KELVADOR_TEST_DATA "/battle-worked-example/expected.txt"));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(testsupport::withoutDateAndTime(report()),
+                 testsupport::withoutDateAndTime(expected));
         QVERIFY(run.out.contains("3 Bowman againts 2 Axeman"));
     }
 
@@ -360,9 +355,7 @@ private slots:
                                                << "--output" << html);
         QCOMPARE(page.status, 0);
         QVERIFY(page.out.isEmpty());
-        QFile file(html);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count("<td class=\"c\""), 16);
+        QCOMPARE(testsupport::readFile(html).count("<td class=\"c\""), 16);
     }
 
     void units() {

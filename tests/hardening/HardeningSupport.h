@@ -1,59 +1,12 @@
 #pragma once
 
-#include "catalog/UnitRecord.h"
-#include "upgrades/AppState.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QIODevice>
 #include <QStringList>
 
 namespace hardening {
-
-inline const QDateTime Now(QDate(2005, 2, 1), QTime(18, 30, 5));
-
-// A unit whose effective values equal its base values.
-struct Stats {
-    QString name;
-    float hack = 0;
-    float pierce = 0;
-    float crush = 0;
-    float hackArm = 0;
-    float pierceArm = 0;
-    float crushArm = 0;
-    float hp = 100;
-    qint16 range = 0;
-    float speed = 1;
-    QString bonus = QStringLiteral("none");
-};
-
-inline UnitRecord MakeUnit(const Stats& s) {
-    UnitRecord r;
-    r.Name = s.name;
-    r.HackDmg = s.hack;
-    r.PierceDmg = s.pierce;
-    r.CrushDmg = s.crush;
-    r.HackArm = s.hackArm;
-    r.PierceArm = s.pierceArm;
-    r.CrushArm = s.crushArm;
-    r.HP = s.hp;
-    r.Range = s.range;
-    r.Speed = s.speed;
-    r.Bonus = s.bonus;
-    r.UnitType = QStringLiteral("infantry");
-    ComputeEffectiveStats(r, Accumulators());
-    return r;
-}
-
-inline AppState MakeBattle(const Stats& s1, int q1, const Stats& s2, int q2, bool simRange) {
-    AppState state;
-    state.p1.Unit = MakeUnit(s1);
-    state.p2.Unit = MakeUnit(s2);
-    state.p1.QtyText = QString::number(q1);
-    state.p2.QtyText = QString::number(q2);
-    state.SimRange = simRange;
-    return state;
-}
 
 // Takes a report of any size without keeping its attack lines: counts them
 // and keeps every other line, so a million-line report costs no memory.

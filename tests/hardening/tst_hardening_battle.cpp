@@ -1,7 +1,7 @@
 #include "HardeningSupport.h"
 
-#include "upgrades/StateBattle.h"
 #include "battle/Report.h"
+#include "upgrades/StateBattle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,15 +15,16 @@
 #include <sys/resource.h>
 
 using namespace hardening;
-
-Q_DECLARE_METATYPE(hardening::Stats)
+using namespace testsupport;
 
 namespace {
 
 // 100 against 100 that trade single points: two million attack lines in all.
 AppState longBattle() {
-    return MakeBattle({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 10000}, 100,
-                      {.name = QStringLiteral("Beta"), .pierce = 1, .hp = 10000}, 100, false);
+    return battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 10000}),
+                  QStringLiteral("100"),
+                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 10000}),
+                  QStringLiteral("100"), false);
 }
 
 } // namespace
@@ -85,8 +86,9 @@ void TestHardeningBattle::reportCannotBeCreated() {
     }
     const QString path = parentIsFile ? blocker + QStringLiteral("/battledetail.txt")
                                       : blocker + QStringLiteral("/battledetail.txt");
-    const AppState state = MakeBattle({.name = QStringLiteral("Alpha"), .pierce = 5}, 3,
-                                      {.name = QStringLiteral("Beta"), .pierce = 5}, 3, true);
+    const AppState state =
+        battle(unit({.name = QStringLiteral("Alpha"), .pierce = 5}), QStringLiteral("3"),
+               unit({.name = QStringLiteral("Beta"), .pierce = 5}), QStringLiteral("3"), true);
 
     const BattleOutcome outcome = SimulateBattle(state, path, Now);
     QVERIFY(!outcome.ok);
@@ -147,9 +149,10 @@ void TestHardeningBattle::fullDiskKeepsWhatFitted_data() {
 // The lines written before the disk filled stay, byte for byte.
 void TestHardeningBattle::fullDiskKeepsWhatFitted() {
     QFETCH(qint64, capacity);
-    const AppState state =
-        MakeBattle({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}, 10,
-                   {.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}, 10, false);
+    const AppState state = battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}),
+                                  QStringLiteral("10"),
+                                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}),
+                                  QStringLiteral("10"), false);
     QBuffer whole;
     QVERIFY(whole.open(QIODevice::WriteOnly));
     QVERIFY(RunBattle(state, &whole, Now).ok);
@@ -188,9 +191,10 @@ void TestHardeningBattle::fullDiskOnTheReportFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("battledetail.txt"));
-    const AppState state =
-        MakeBattle({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}, 10,
-                   {.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}, 10, false);
+    const AppState state = battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}),
+                                  QStringLiteral("10"),
+                                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}),
+                                  QStringLiteral("10"), false);
     QVERIFY(SimulateBattle(state, path, Now).ok);
     QFile whole(path);
     QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -219,9 +223,9 @@ void TestHardeningBattle::fullDiskOnTheReportFile() {
 }
 
 void TestHardeningBattle::pathological_data() {
-    QTest::addColumn<Stats>("side1");
+    QTest::addColumn<Fighter>("side1");
     QTest::addColumn<int>("q1");
-    QTest::addColumn<Stats>("side2");
+    QTest::addColumn<Fighter>("side2");
     QTest::addColumn<int>("q2");
     QTest::addColumn<bool>("simRange");
     QTest::addColumn<int>("unlistedFrom"); // 0: every round listed
@@ -231,9 +235,9 @@ void TestHardeningBattle::pathological_data() {
                                  "The battle ended up in a draw after %R rounds"};
 
     QTest::newRow("both sides heal, after an approach")
-        << Stats{.name = "Alpha", .pierce = 10, .pierceArm = 150, .hp = 50, .range = 10} << 2
-        << Stats{.name = "Beta", .pierce = 10, .pierceArm = 150, .hp = 50, .speed = 4} << 2 << true
-        << 0
+        << Fighter{.name = "Alpha", .pierce = 10, .pierceArm = 150, .hp = 50, .range = 10} << 2
+        << Fighter{.name = "Beta", .pierce = 10, .pierceArm = 150, .hp = 50, .speed = 4} << 2
+        << true << 0
         << QStringList{"\t\tBeta are now 2 yards away from Alpha",
                        "",
                        "Beta has now reached Alpha and will now start to deal damage",
@@ -247,19 +251,19 @@ void TestHardeningBattle::pathological_data() {
                        "",
                        "The battle ended up in a draw after 4 rounds"};
     QTest::newRow("0.001 damage against 1e30 hit points")
-        << Stats{.name = "Alpha", .hack = 0.001f, .hp = 1e30f} << 100
-        << Stats{.name = "Beta", .hack = 0.001f, .hp = 1e30f} << 100 << false << 0
+        << Fighter{.name = "Alpha", .hack = 0.001f, .pierce = 0, .hp = 1e30f} << 100
+        << Fighter{.name = "Beta", .hack = 0.001f, .pierce = 0, .hp = 1e30f} << 100 << false << 0
         << QStringList{
                "", "Round #1",          "", "No unit lost hitpoints in round #1, battle terminated",
                "", "* END OF BATTLE *", "", "The battle ended up in a draw after 1 round"};
     QTest::newRow("0.001 damage wears down 100 hit points")
-        << Stats{.name = "Alpha", .hack = 0.001f, .hp = 1e30f} << 1
-        << Stats{.name = "Beta", .hack = 50, .hp = 100} << 1 << false << 0
+        << Fighter{.name = "Alpha", .hack = 0.001f, .pierce = 0, .hp = 1e30f} << 1
+        << Fighter{.name = "Beta", .hack = 50, .pierce = 0, .hp = 100} << 1 << false << 0
         << QStringList{"", "* END OF BATTLE *", "",
                        "The winner was Alpha with 1 unit left after %R rounds"};
     QTest::newRow("zero speed, hits absorbed")
-        << Stats{.name = "Alpha", .pierce = 1, .range = 10} << 2
-        << Stats{.name = "Beta", .hp = 1e30f, .speed = 0} << 2 << true << 0
+        << Fighter{.name = "Alpha", .pierce = 1, .range = 10} << 2
+        << Fighter{.name = "Beta", .pierce = 0, .hp = 1e30f, .speed = 0} << 2 << true << 0
         << QStringList{"\t\tBeta are now 10 yards away from Alpha",
                        "No unit lost hitpoints in round #1, battle terminated",
                        "",
@@ -267,28 +271,29 @@ void TestHardeningBattle::pathological_data() {
                        "",
                        "The battle ended up in a draw after 1 round"};
     QTest::newRow("negative speed, runners shot down")
-        << Stats{.name = "Alpha", .pierce = 30, .range = 10} << 2
-        << Stats{.name = "Beta", .hp = 60, .speed = -3} << 2 << true << 0
+        << Fighter{.name = "Alpha", .pierce = 30, .range = 10} << 2
+        << Fighter{.name = "Beta", .pierce = 0, .hp = 60, .speed = -3} << 2 << true << 0
         << QStringList{"\t\tBeta are now 13 yards away from Alpha", "", "* END OF BATTLE *", "",
                        "The winner was Alpha with 2 units left after 2 rounds"};
     QTest::newRow("100 against 100 past the listing limit")
-        << Stats{.name = "Alpha", .pierce = 1, .hp = 10000} << 100
-        << Stats{.name = "Beta", .pierce = 1, .hp = 10000} << 100 << false << -1 << drawEnd;
+        << Fighter{.name = "Alpha", .pierce = 1, .hp = 10000} << 100
+        << Fighter{.name = "Beta", .pierce = 1, .hp = 10000} << 100 << false << -1 << drawEnd;
 }
 
 // Battles that could run for ever or list without end stop with the right lines.
 void TestHardeningBattle::pathological() {
-    QFETCH(Stats, side1);
+    QFETCH(Fighter, side1);
     QFETCH(int, q1);
-    QFETCH(Stats, side2);
+    QFETCH(Fighter, side2);
     QFETCH(int, q2);
     QFETCH(bool, simRange);
     QFETCH(int, unlistedFrom);
     QFETCH(QStringList, tail);
 
     ReportTally report;
-    const BattleOutcome outcome =
-        RunBattle(MakeBattle(side1, q1, side2, q2, simRange), &report, Now);
+    const BattleOutcome outcome = RunBattle(
+        battle(unit(side1), QString::number(q1), unit(side2), QString::number(q2), simRange),
+        &report, Now);
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     const BattleResult& result = outcome.result;
     QVERIFY(report.allCrLf);

@@ -1,9 +1,9 @@
 #include "HardeningSupport.h"
 
-#include "upgrades/StateBattle.h"
 #include "catalog/Catalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/PanelText.h"
+#include "upgrades/StateBattle.h"
 #include "upgrades/TechCatalog.h"
 
 #include <QBuffer>
@@ -18,6 +18,7 @@
 #include <clocale>
 
 using namespace hardening;
+using namespace testsupport;
 
 namespace {
 
@@ -45,11 +46,6 @@ QByteArray techWith(int field, const QByteArray& value) {
     return fields.join(';');
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestHardeningData : public QObject {
@@ -74,12 +70,12 @@ private slots:
 
 void TestHardeningData::unitFile_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<LoadOutcome::Kind>("kind");
     QTest::addColumn<int>("units");
     QTest::addColumn<int>("nameLength"); // of the first unit, when one loaded
 
-    const int complete = LoadOutcome::Complete;
-    const int stopped = LoadOutcome::Stopped;
+    const LoadOutcome::Kind complete = LoadOutcome::Complete;
+    const LoadOutcome::Kind stopped = LoadOutcome::Stopped;
     const QByteArray longName(100000, 'a');
 
     QTest::newRow("NUL inside a name")
@@ -118,7 +114,7 @@ void TestHardeningData::unitFile_data() {
 // Hostile unit files end loading quietly, keeping the units before the bad line.
 void TestHardeningData::unitFile() {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, kind);
+    QFETCH(LoadOutcome::Kind, kind);
     QFETCH(int, units);
     QFETCH(int, nameLength);
     QTemporaryDir dir;
@@ -127,7 +123,7 @@ void TestHardeningData::unitFile() {
 
     Catalog catalog;
     const LoadOutcome outcome = LoadCatalog(catalog, dir.path(), QStringLiteral("."));
-    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.kind, kind);
     QCOMPARE(catalog.CivEntries, QStringList{QStringLiteral("Units")});
     QCOMPARE(int(catalog.UnitCount[0]), units);
     QVERIFY(units <= Catalog::MaxUnits);
@@ -139,18 +135,18 @@ void TestHardeningData::unitFile() {
 
 void TestHardeningData::civilizations_data() {
     QTest::addColumn<int>("lines");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<LoadOutcome::Kind>("kind");
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("unitsEach");
-    QTest::newRow("10 civilizations") << 10 << int(LoadOutcome::Complete) << 10 << 1;
-    QTest::newRow("11 civilizations") << 11 << int(LoadOutcome::Stopped) << 10 << 0;
-    QTest::newRow("1000 civilizations") << 1000 << int(LoadOutcome::Stopped) << 10 << 0;
+    QTest::newRow("10 civilizations") << 10 << LoadOutcome::Complete << 10 << 1;
+    QTest::newRow("11 civilizations") << 11 << LoadOutcome::Stopped << 10 << 0;
+    QTest::newRow("1000 civilizations") << 1000 << LoadOutcome::Stopped << 10 << 0;
 }
 
 // civs.txt with more lines than the tables hold stops before any unit file.
 void TestHardeningData::civilizations() {
     QFETCH(int, lines);
-    QFETCH(int, kind);
+    QFETCH(LoadOutcome::Kind, kind);
     QFETCH(int, entries);
     QFETCH(int, unitsEach);
     QTemporaryDir dir;
@@ -163,7 +159,7 @@ void TestHardeningData::civilizations() {
     QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), civs));
 
     Catalog catalog;
-    QCOMPARE(int(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind), kind);
+    QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, kind);
     QCOMPARE(catalog.CivEntries.size(), entries);
     for (int k = 0; k < Catalog::MaxCivs; ++k)
         QCOMPARE(int(catalog.UnitCount[k]), unitsEach);
@@ -171,13 +167,13 @@ void TestHardeningData::civilizations() {
 
 void TestHardeningData::techFile_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<TechLoadOutcome::Kind>("kind");
     QTest::addColumn<int>("number"); // of an Other failure
     QTest::addColumn<int>("techs");
 
-    const int loaded = TechLoadOutcome::Loaded;
-    const int wrongType = TechLoadOutcome::WrongType;
-    const int other = TechLoadOutcome::Other;
+    const TechLoadOutcome::Kind loaded = TechLoadOutcome::Loaded;
+    const TechLoadOutcome::Kind wrongType = TechLoadOutcome::WrongType;
+    const TechLoadOutcome::Kind other = TechLoadOutcome::Other;
 
     QTest::newRow("NUL inside a caption")
         << techWith(1, QByteArray("Sharp\0Edge", 10)) << loaded << 0 << 1;
@@ -203,7 +199,7 @@ void TestHardeningData::techFile_data() {
 // Every failure of the tech file leaves no partial catalog and a message.
 void TestHardeningData::techFile() {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, kind);
+    QFETCH(TechLoadOutcome::Kind, kind);
     QFETCH(int, number);
     QFETCH(int, techs);
     QTemporaryDir dir;
@@ -211,7 +207,7 @@ void TestHardeningData::techFile() {
 
     TechCatalog catalog;
     const TechLoadOutcome outcome = LoadTechCatalog(catalog, dir.path(), QStringLiteral("."));
-    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.kind, kind);
     QCOMPARE(outcome.number, number);
     QCOMPARE(int(catalog.TechCount), techs);
     QCOMPARE(outcome.message.isEmpty(), kind == TechLoadOutcome::Loaded);
@@ -226,7 +222,7 @@ void TestHardeningData::commaLocaleThroughABattle() {
     AppState state;
     const LoadOutcome loaded =
         StartUp(state, QStringLiteral(KELVADOR_TEST_DATA "/hardening-comma-locale"));
-    QCOMPARE(int(loaded.kind), int(LoadOutcome::Complete));
+    QCOMPARE(loaded.kind, LoadOutcome::Complete);
     QVERIFY(SelectUnit(state, 2, 1));
     QCOMPARE(state.p1.Unit.HP, 40.5f);
     QCOMPARE(state.p2.Unit.HackDmg, 7.2f);
@@ -255,7 +251,10 @@ void TestHardeningData::commaLocaleThroughABattle() {
 // decoding fails without bringing anything down.
 void TestHardeningData::corruptPicture() {
     const QString folder = QStringLiteral(KELVADOR_TEST_DATA "/hardening-corrupt-picture");
-    UnitRecord r = MakeUnit({.name = QStringLiteral("Bowman"), .pierce = 5, .hp = 40});
+    UnitRecord r = unit({.name = QStringLiteral("Bowman"),
+                         .pierce = 5,
+                         .hp = 40,
+                         .unitType = QStringLiteral("infantry")});
     r.ImageFile = QStringLiteral("broken.jpg");
     const PanelTexts texts = MakePanelTexts(r, QStringLiteral("10"), folder);
     QCOMPARE(texts.imagePath, folder + QStringLiteral("/data/images/broken.jpg"));

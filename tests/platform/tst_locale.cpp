@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "catalog/Catalog.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
@@ -64,14 +66,10 @@ private slots:
     void dataFileReadsInEveryLocale() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile civs(dir.filePath(QStringLiteral("civs.txt")));
-        QVERIFY(civs.open(QIODevice::WriteOnly));
-        civs.write("ardani.txt\r\n");
-        civs.close();
-        QFile units(dir.filePath(QStringLiteral("ardani.txt")));
-        QVERIFY(units.open(QIODevice::WriteOnly));
-        units.write("Pikeman;1;60;0;25;0;1;6.5;0;0.25;0;0;120;35;20;95;4.1;14.5;10\r\n");
-        units.close();
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("civs.txt")), "ardani.txt\r\n"));
+        QVERIFY(testsupport::writeFile(
+            dir.filePath(QStringLiteral("ardani.txt")),
+            "Pikeman;1;60;0;25;0;1;6.5;0;0.25;0;0;120;35;20;95;4.1;14.5;10\r\n"));
         Catalog catalog;
         const LoadOutcome outcome =
             LoadCatalog(catalog, dir.path(), GetLocaleText(LOCALE_SMONDECIMALSEP));

@@ -8,6 +8,9 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(IntRead)
+Q_DECLARE_METATYPE(QuantityKey)
+
 class TestNumberText : public QObject {
     Q_OBJECT
 
@@ -165,24 +168,24 @@ void TestNumberText::readDataNumbers() {
 
 void TestNumberText::readDataInt_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<IntRead>("outcome");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("plain") << "60" << int(IntRead::Ok) << qint64(60);
-    QTest::newRow("lowest") << "-32768" << int(IntRead::Ok) << qint64(-32768);
-    QTest::newRow("above 16 bits") << "32768" << int(IntRead::OutOfRange) << qint64(0);
-    QTest::newRow("half to even down") << "2.5" << int(IntRead::Ok) << qint64(2);
-    QTest::newRow("half to even up") << "3.5" << int(IntRead::Ok) << qint64(4);
-    QTest::newRow("empty") << "" << int(IntRead::NotANumber) << qint64(0);
-    QTest::newRow("letters") << "abc" << int(IntRead::NotANumber) << qint64(0);
+    QTest::newRow("plain") << "60" << IntRead::Ok << qint64(60);
+    QTest::newRow("lowest") << "-32768" << IntRead::Ok << qint64(-32768);
+    QTest::newRow("above 16 bits") << "32768" << IntRead::OutOfRange << qint64(0);
+    QTest::newRow("half to even down") << "2.5" << IntRead::Ok << qint64(2);
+    QTest::newRow("half to even up") << "3.5" << IntRead::Ok << qint64(4);
+    QTest::newRow("empty") << "" << IntRead::NotANumber << qint64(0);
+    QTest::newRow("letters") << "abc" << IntRead::NotANumber << qint64(0);
 }
 
 void TestNumberText::readDataInt() {
     QFETCH(QString, text);
-    QFETCH(int, outcome);
+    QFETCH(IntRead, outcome);
     QFETCH(qint64, value);
     qint64 read = 0;
-    QCOMPARE(int(ReadDataInt(text, -32768, 32767, &read)), outcome);
-    if (outcome == int(IntRead::Ok))
+    QCOMPARE(ReadDataInt(text, -32768, 32767, &read), outcome);
+    if (outcome == IntRead::Ok)
         QCOMPARE(read, value);
 }
 
@@ -228,22 +231,22 @@ void TestNumberText::quantityText() {
 
 void TestNumberText::stepQuantity_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QuantityKey>("key");
     QTest::addColumn<QString>("result");
-    QTest::newRow("up from 10") << "10" << int(QuantityKey::Up) << "11";
-    QTest::newRow("down from 10") << "10" << int(QuantityKey::Down) << "9";
-    QTest::newRow("up at 100") << "100" << int(QuantityKey::Up) << "100";
-    QTest::newRow("down at 1") << "1" << int(QuantityKey::Down) << "1";
-    QTest::newRow("fraction up") << "2.5" << int(QuantityKey::Up) << "3";
-    QTest::newRow("fraction down") << "2.5" << int(QuantityKey::Down) << "1";
-    QTest::newRow("other key") << "2.5" << int(QuantityKey::Other) << "2.5";
+    QTest::newRow("up from 10") << "10" << QuantityKey::Up << "11";
+    QTest::newRow("down from 10") << "10" << QuantityKey::Down << "9";
+    QTest::newRow("up at 100") << "100" << QuantityKey::Up << "100";
+    QTest::newRow("down at 1") << "1" << QuantityKey::Down << "1";
+    QTest::newRow("fraction up") << "2.5" << QuantityKey::Up << "3";
+    QTest::newRow("fraction down") << "2.5" << QuantityKey::Down << "1";
+    QTest::newRow("other key") << "2.5" << QuantityKey::Other << "2.5";
 }
 
 void TestNumberText::stepQuantity() {
     QFETCH(QString, text);
-    QFETCH(int, key);
+    QFETCH(QuantityKey, key);
     QFETCH(QString, result);
-    QCOMPARE(StepQuantityText(text, QuantityKey(key)), result);
+    QCOMPARE(StepQuantityText(text, key), result);
 }
 
 void TestNumberText::titleText() {

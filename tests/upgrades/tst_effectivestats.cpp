@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "upgrades/AppState.h"
 
 #include <QTest>
@@ -30,8 +32,6 @@ bool sameBits(float a, float b) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Accumulators)
-
 class TestEffectiveStats : public QObject {
     Q_OBJECT
 
@@ -55,59 +55,53 @@ private slots:
 
     void upgrades_data() {
         QTest::addColumn<Accumulators>("acc");
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<RecordFloat>("field");
         QTest::addColumn<float>("expected");
         Accumulators a;
         a.HackDmgUpgradeAdd = 2;
         a.HackDmgUpgrade = 25;
         a.HackDmgUpgradeMultiplier = 2;
-        QTest::newRow("damage: add, percent, multiplier") << a << "hack" << 30.0f;
+        QTest::newRow("damage: add, percent, multiplier") << a << &UnitRecord::EffHackDmg << 30.0f;
         a.HackDmgUpgradeMultiplier = 0;
-        QTest::newRow("multiplier 0 counts as none") << a << "hack" << 15.0f;
+        QTest::newRow("multiplier 0 counts as none") << a << &UnitRecord::EffHackDmg << 15.0f;
         a.HackDmgUpgradeMultiplier = -1;
-        QTest::newRow("negative multiplier counts as none") << a << "hack" << 15.0f;
+        QTest::newRow("negative multiplier counts as none")
+            << a << &UnitRecord::EffHackDmg << 15.0f;
         a = Accumulators{};
         a.HackDmgUpgradeMultiplier = 0.5f;
-        QTest::newRow("multiplier 0.5 halves") << a << "hack" << 5.0f;
+        QTest::newRow("multiplier 0.5 halves") << a << &UnitRecord::EffHackDmg << 5.0f;
         a = Accumulators{};
         a.HPUpgradeAdd = 20;
         a.HPUpgrade = 10;
-        QTest::newRow("hit point percent on the base only") << a << "hp" << 130.0f;
+        QTest::newRow("hit point percent on the base only") << a << &UnitRecord::EffHP << 130.0f;
         a = Accumulators{};
         a.HackArmUpgrade = 50;
         a.CrushArmUpgrade = 50;
-        QTest::newRow("armour closes the gap to 100") << a << "hackarm" << 70.0f;
-        QTest::newRow("full armour stays full") << a << "crusharm" << 100.0f;
+        QTest::newRow("armour closes the gap to 100") << a << &UnitRecord::EffHackArm << 70.0f;
+        QTest::newRow("full armour stays full") << a << &UnitRecord::EffCrushArm << 100.0f;
         a = Accumulators{};
         a.TrainingTimeUpgrade = 25;
-        QTest::newRow("training time lowered by percent") << a << "train" << 15.0f;
+        QTest::newRow("training time lowered by percent")
+            << a << &UnitRecord::EffTrainingTime << 15.0f;
         a = Accumulators{};
         a.RangeUpgrade = 2;
-        QTest::newRow("range added") << a << "range" << 18.0f;
+        QTest::newRow("range added") << a << &UnitRecord::EffRange << 18.0f;
         a = Accumulators{};
         a.LOSUpgrade = 3;
-        QTest::newRow("line of sight added") << a << "los" << 17.0f;
+        QTest::newRow("line of sight added") << a << &UnitRecord::EffLOS << 17.0f;
         a = Accumulators{};
         a.CrushDmgUpgradeAdd = 1;
         a.CrushDmgUpgradeMultiplier = 3;
-        QTest::newRow("crush add and multiplier") << a << "crush" << 4.5f;
+        QTest::newRow("crush add and multiplier") << a << &UnitRecord::EffCrushDmg << 4.5f;
     }
 
     void upgrades() {
         QFETCH(Accumulators, acc);
-        QFETCH(QString, field);
+        QFETCH(RecordFloat, field);
         QFETCH(float, expected);
         UnitRecord r = baseUnit();
         ComputeEffectiveStats(r, acc);
-        const float actual = field == "hack"       ? r.EffHackDmg
-                             : field == "crush"    ? r.EffCrushDmg
-                             : field == "hp"       ? r.EffHP
-                             : field == "hackarm"  ? r.EffHackArm
-                             : field == "crusharm" ? r.EffCrushArm
-                             : field == "train"    ? r.EffTrainingTime
-                             : field == "los"      ? r.EffLOS
-                                                   : r.EffRange;
-        QCOMPARE(actual, expected);
+        QCOMPARE(r.*field, expected);
         QCOMPARE(r.MinRange, qint16(4));
     }
 

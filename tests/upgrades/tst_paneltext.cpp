@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "upgrades/AppState.h"
 #include "upgrades/PanelText.h"
 
@@ -8,9 +10,6 @@
 #include <QTest>
 
 #include <clocale>
-
-Q_DECLARE_METATYPE(UnitRecord)
-Q_DECLARE_METATYPE(Accumulators)
 
 namespace {
 
@@ -262,11 +261,8 @@ void TestPanelText::picture() {
     QVERIFY(program.isValid());
     const QString images = program.path() + QStringLiteral("/data/images/");
     QVERIFY(QDir().mkpath(images + QStringLiteral("folder.jpg")));
-    for (const char* name : {"pikeman.jpg", "na.jpg"}) {
-        QFile file(images + QString::fromLatin1(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("jpeg");
-    }
+    for (const char* name : {"pikeman.jpg", "na.jpg"})
+        QVERIFY(testsupport::writeFile(images + QString::fromLatin1(name), "jpeg"));
 
     UnitRecord r = pikeman();
     r.ImageFile = imageFile;

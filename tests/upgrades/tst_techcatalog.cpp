@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "upgrades/TechCatalog.h"
 
 #include <QDir>
@@ -72,11 +74,8 @@ class TestTechCatalog : public QObject {
 
     TechLoadOutcome loadBytes(TechCatalog& catalog, const QByteArray& bytes,
                               const QString& separator = Dot) {
-        QFile file(dir.filePath(QStringLiteral("techs.txt")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!testsupport::writeFile(dir.filePath(QStringLiteral("techs.txt")), bytes))
             qFatal("cannot write the tech file");
-        file.write(bytes);
-        file.close();
         return LoadTechCatalog(catalog, dir.path(), separator);
     }
 
@@ -182,7 +181,7 @@ void TestTechCatalog::exampleFile() {
 // bad line ends the load.
 void TestTechCatalog::lines_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<TechLoadOutcome::Kind>("kind");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("enemyTypes");
     QTest::addColumn<QString>("message");
@@ -191,89 +190,88 @@ void TestTechCatalog::lines_data() {
     const QByteArray b = lineWith(0, "B");
     const QString loaded;
 
-    QTest::newRow("empty file") << QByteArray() << int(TechLoadOutcome::Loaded) << QStringList()
+    QTest::newRow("empty file") << QByteArray() << TechLoadOutcome::Loaded << QStringList()
                                 << QStringList() << loaded;
     QTest::newRow("only comments")
-        << QByteArray("// one\r\n//two\r\n//\r\n") << int(TechLoadOutcome::Loaded) << QStringList()
+        << QByteArray("// one\r\n//two\r\n//\r\n") << TechLoadOutcome::Loaded << QStringList()
         << QStringList() << loaded;
     QTest::newRow("comment takes no position, LF ends")
-        << QByteArray(a + "\n// between\n" + b + "\n") << int(TechLoadOutcome::Loaded)
+        << QByteArray(a + "\n// between\n" + b + "\n") << TechLoadOutcome::Loaded
         << QStringList{"A", "B"} << QStringList{"", ""} << loaded;
-    QTest::newRow("no final line end") << QByteArray(a + "\r\n" + b) << int(TechLoadOutcome::Loaded)
+    QTest::newRow("no final line end") << QByteArray(a + "\r\n" + b) << TechLoadOutcome::Loaded
                                        << QStringList{"A", "B"} << QStringList{"", ""} << loaded;
     QTest::newRow("slashes after a blank make a tech line")
-        << QByteArray(lineWith(0, " //")) << int(TechLoadOutcome::Loaded) << QStringList{" //"}
+        << QByteArray(lineWith(0, " //")) << TechLoadOutcome::Loaded << QStringList{" //"}
         << QStringList{""} << loaded;
     QTest::newRow("slashes after a blank, too few fields")
-        << QByteArray(a + "\r\n // a note\r\n") << int(TechLoadOutcome::Other) << QStringList()
+        << QByteArray(a + "\r\n // a note\r\n") << TechLoadOutcome::Other << QStringList()
         << QStringList() << "Line 2 has 1 field; 19 are needed (1)";
     QTest::newRow("slashes later in a line")
-        << QByteArray(lineWith(0, "A//B")) << int(TechLoadOutcome::Loaded) << QStringList{"A//B"}
+        << QByteArray(lineWith(0, "A//B")) << TechLoadOutcome::Loaded << QStringList{"A//B"}
         << QStringList{""} << loaded;
     QTest::newRow("fields are not trimmed")
-        << QByteArray(lineWith(0, " Sharp Edge ")) << int(TechLoadOutcome::Loaded)
+        << QByteArray(lineWith(0, " Sharp Edge ")) << TechLoadOutcome::Loaded
         << QStringList{" Sharp Edge "} << QStringList{""} << loaded;
     QTest::newRow("exactly 19 fields")
-        << QByteArray("A;Tee;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;note") << int(TechLoadOutcome::Loaded)
+        << QByteArray("A;Tee;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;note") << TechLoadOutcome::Loaded
         << QStringList{"A"} << QStringList{""} << loaded;
     QTest::newRow("25 fields, after field 19 ignored")
         << QByteArray("A;Tee;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;;Crawler;x;;%;abc;")
-        << int(TechLoadOutcome::Loaded) << QStringList{"A"} << QStringList{"Crawler"} << loaded;
+        << TechLoadOutcome::Loaded << QStringList{"A"} << QStringList{"Crawler"} << loaded;
     QTest::newRow("18 fields") << QByteArray("A;Tee;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0")
-                               << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+                               << TechLoadOutcome::Other << QStringList() << QStringList()
                                << "Line 1 has 18 fields; 19 are needed (1)";
     QTest::newRow("blank line in the middle")
-        << QByteArray("// header\r\n" + a + "\r\n\r\n" + b + "\r\n") << int(TechLoadOutcome::Other)
+        << QByteArray("// header\r\n" + a + "\r\n\r\n" + b + "\r\n") << TechLoadOutcome::Other
         << QStringList() << QStringList() << "Line 3 has 1 field; 19 are needed (1)";
     QTest::newRow("a bad number before the missing fields")
-        << QByteArray("A;Tee;two") << int(TechLoadOutcome::WrongType) << QStringList()
-        << QStringList() << WrongTypeMessage;
-    QTest::newRow("empty integer") << lineWith(3, "") << int(TechLoadOutcome::WrongType)
-                                   << QStringList() << QStringList() << WrongTypeMessage;
-    QTest::newRow("letters in an integer") << lineWith(16, "ten") << int(TechLoadOutcome::WrongType)
+        << QByteArray("A;Tee;two") << TechLoadOutcome::WrongType << QStringList() << QStringList()
+        << WrongTypeMessage;
+    QTest::newRow("empty integer") << lineWith(3, "") << TechLoadOutcome::WrongType << QStringList()
+                                   << QStringList() << WrongTypeMessage;
+    QTest::newRow("letters in an integer") << lineWith(16, "ten") << TechLoadOutcome::WrongType
                                            << QStringList() << QStringList() << WrongTypeMessage;
     QTest::newRow("integer 32768")
-        << QByteArray(a + "\r\n" + lineWith(5, "32768")) << int(TechLoadOutcome::Other)
-        << QStringList() << QStringList() << "Line 2, field 5 is outside -32768 to 32767 (3)";
+        << QByteArray(a + "\r\n" + lineWith(5, "32768")) << TechLoadOutcome::Other << QStringList()
+        << QStringList() << "Line 2, field 5 is outside -32768 to 32767 (3)";
     QTest::newRow("integer -32769")
-        << lineWith(17, "-32769") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(17, "-32769") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 17 is outside -32768 to 32767 (3)";
     QTest::newRow("integer beyond any float")
-        << lineWith(2, "1e999") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(2, "1e999") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 2 is outside -32768 to 32767 (3)";
     QTest::newRow("amount beyond float32")
-        << lineWith(9, "1e39") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(9, "1e39") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 9 is too large a number (4)";
     QTest::newRow("percent beyond float32")
-        << lineWith(11, "-4e38%") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(11, "-4e38%") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 11 is too large a number (4)";
     QTest::newRow("multiplier beyond double")
-        << lineWith(7, "x1e999") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(7, "x1e999") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 7 is too large a number (4)";
     QTest::newRow("speed beyond float32")
-        << lineWith(15, "1e39") << int(TechLoadOutcome::Other) << QStringList() << QStringList()
+        << lineWith(15, "1e39") << TechLoadOutcome::Other << QStringList() << QStringList()
         << "Line 1, field 15 is too large a number (4)";
-    QTest::newRow("infinity is no number") << lineWith(15, "inf") << int(TechLoadOutcome::WrongType)
+    QTest::newRow("infinity is no number") << lineWith(15, "inf") << TechLoadOutcome::WrongType
                                            << QStringList() << QStringList() << WrongTypeMessage;
-    QTest::newRow("Latin-1 file") << QByteArray(lineWith(0, "Caf\xe9"))
-                                  << int(TechLoadOutcome::Loaded)
+    QTest::newRow("Latin-1 file") << QByteArray(lineWith(0, "Caf\xe9")) << TechLoadOutcome::Loaded
                                   << QStringList{QStringLiteral("Caf\u00e9")} << QStringList{""}
                                   << loaded;
     QTest::newRow("same name twice")
-        << QByteArray(a + "\r\n" + lineWith(19, "Crawler", "A")) << int(TechLoadOutcome::Loaded)
+        << QByteArray(a + "\r\n" + lineWith(19, "Crawler", "A")) << TechLoadOutcome::Loaded
         << QStringList{"A", "A"} << QStringList{"", "Crawler"} << loaded;
 }
 
 void TestTechCatalog::lines() {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, kind);
+    QFETCH(TechLoadOutcome::Kind, kind);
     QFETCH(QStringList, names);
     QFETCH(QStringList, enemyTypes);
     QFETCH(QString, message);
 
     TechCatalog catalog;
     const TechLoadOutcome outcome = loadBytes(catalog, bytes);
-    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.kind, kind);
     QCOMPARE(outcome.message, message);
     QCOMPARE(catalog.TechCount, qint16(names.size()));
     for (int i = 0; i < names.size(); ++i) {

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "upgrades/TechSelection.h"
 
 #include <QFile>
@@ -321,7 +323,7 @@ void TestTechSelection::setNothing() {
     QCOMPARE(state->p1.TechCostWood, 0);
     QCOMPARE(state->p1.TechCostGold, 0);
     QCOMPARE(state->p1.TechCostFavor, 0);
-    QVERIFY(state->acc == Accumulators{});
+    QCOMPARE(state->acc, Accumulators{});
     QVERIFY(!state->UpgradeSet);
 }
 
@@ -341,16 +343,16 @@ void TestTechSelection::setTwo() {
     expected.HackArmUpgrade = 10;
     expected.PierceArmUpgrade = 10;
     expected.CrushArmUpgrade = 5;
-    QVERIFY(state->acc == expected);
+    QCOMPARE(state->acc, expected);
     // The pure sum over the same techs, from a catalog loaded once, agrees.
     TechCatalog catalog;
     QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
     std::vector<TechRecord> ticked;
-    for (const TechRecord& t : ListTechs(catalog, state->p1.Unit.TechList, state->p2.Name,
-                                         state->p2.Type, state->p2.Civ))
+    for (const TechRecord& t :
+         ListTechs(catalog, state->p1.Unit.TechList, state->p2.Name, state->p2.Type, state->p2.Civ))
         if (t.Name == QLatin1String("SharpEdge") || t.Name == QLatin1String("ThickHide"))
             ticked.push_back(t);
-    QVERIFY(SumTechEffects(ticked) == expected);
+    QCOMPARE(SumTechEffects(ticked), expected);
     QVERIFY(!state->UpgradeSet);
     // The refresh recomputed the working unit from them.
     QCOMPARE(state->p1.Unit.EffHP, 145.0f);
@@ -373,11 +375,11 @@ void TestTechSelection::multipliersAddUp() {
     TechCatalog catalog;
     QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
     std::vector<TechRecord> ticked;
-    for (const TechRecord& t : ListTechs(catalog, state->p2.Unit.TechList, state->p1.Name,
-                                         state->p1.Type, state->p1.Civ))
+    for (const TechRecord& t :
+         ListTechs(catalog, state->p2.Unit.TechList, state->p1.Name, state->p1.Type, state->p1.Civ))
         if (t.Name == QLatin1String("LongString") || t.Name == QLatin1String("Volley"))
             ticked.push_back(t);
-    QVERIFY(SumTechEffects(ticked) == state->acc);
+    QCOMPARE(SumTechEffects(ticked), state->acc);
 }
 
 // SET, reopen, SET: every accumulator the dialog feeds starts from 0.
@@ -390,12 +392,12 @@ void TestTechSelection::sameTicksTwice() {
     open(1, dialog);
     QCOMPARE(ticks(dialog), Ticks({true, true, true}));
     ApplyTechSelection(*state, dialog, {});
-    QVERIFY(state->acc == once);
+    QCOMPARE(state->acc, once);
     QCOMPARE(state->p1.CurrentTech, side1.CurrentTech);
     QCOMPARE(state->p1.TechCostFood, side1.TechCostFood);
     QCOMPARE(state->p1.TechCostGold, side1.TechCostGold);
     QCOMPARE(state->p1.TechCostFavor, side1.TechCostFavor);
-    QVERIFY(state->p1.Unit == side1.Unit);
+    QCOMPARE(state->p1.Unit, side1.Unit);
 }
 
 void TestTechSelection::sidesIndependent() {
@@ -411,7 +413,7 @@ void TestTechSelection::sidesIndependent() {
     QCOMPARE(state->p2.TechCostWood, side2.TechCostWood);
     QCOMPARE(state->p2.TechCostGold, side2.TechCostGold);
     QCOMPARE(state->p2.TechCostFavor, side2.TechCostFavor);
-    QVERIFY(state->p2.Unit == side2.Unit);
+    QCOMPARE(state->p2.Unit, side2.Unit);
 
     // The same unit type on side 2 keeps its own code: nothing ticked there.
     pick(2, Pikeman);
@@ -495,18 +497,16 @@ void TestTechSelection::selectAll() {
 void TestTechSelection::fiftyOneBoxes() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    auto write = [&dir](const char* name, const QByteArray& bytes) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    write("civs.txt", "ardani.txt\r\n");
-    write("ardani.txt", "Pikeman;1;60;0;25;0;1;6;0;0;0;0;120;35;20;95;4;14;10;Barracks;Infantry;"
-                        "none;;Many;0;0\r\n");
+    auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    QVERIFY(testsupport::writeFile(path("civs.txt"), "ardani.txt\r\n"));
+    QVERIFY(testsupport::writeFile(
+        path("ardani.txt"),
+        "Pikeman;1;60;0;25;0;1;6;0;0;0;0;120;35;20;95;4;14;10;Barracks;Infantry;"
+        "none;;Many;0;0\r\n"));
     QByteArray techs;
     for (int i = 0; i < 60; ++i)
         techs += "Many;Many " + QByteArray::number(i) + ";0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;;\r\n";
-    write("techs.txt", techs);
+    QVERIFY(testsupport::writeFile(path("techs.txt"), techs));
 
     AppState many;
     QCOMPARE(StartUp(many, dir.path()).kind, LoadOutcome::Complete);
