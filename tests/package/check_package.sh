@@ -42,7 +42,7 @@ opt=$root/opt/kelvador
 share=$root/usr/share
 desktop=$share/applications/org.example.kelvador.desktop
 metainfo=$share/metainfo/org.example.kelvador.metainfo.xml
-for f in "$opt/kelvador" "$opt/kelvador-sim" "$opt/help.html" "$opt/data/civs.txt" \
+for f in "$opt/kelvador" "$opt/kelvador-sim" "$opt/help.html" "$opt/docs/balance.html" "$opt/data/civs.txt" \
     "$opt/data/techs.txt" "$opt/data/images/na.jpg" "$desktop" "$metainfo" \
     "$share/icons/hicolor/scalable/apps/kelvador.svg" \
     "$share/man/man6/kelvador.6.gz" "$share/man/man6/kelvador-sim.6.gz" \
