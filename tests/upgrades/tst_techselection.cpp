@@ -80,6 +80,21 @@ class TestTechSelection : public QObject {
         return notes;
     }
 
+    // The side's listed techs of these names summed by the pure function, over
+    // a catalog loaded once.
+    Accumulators pureSum(int side, const QStringList& names) const {
+        TechCatalog catalog;
+        if (LoadTechCatalog(catalog, Fixture, Dot).kind != TechLoadOutcome::Loaded)
+            return {};
+        const SideState& enemy = state->OtherSide(side);
+        std::vector<TechRecord> ticked;
+        for (const TechRecord& t :
+             ListTechs(catalog, state->Side(side).Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
+            if (names.contains(t.Name))
+                ticked.push_back(t);
+        return SumTechEffects(ticked);
+    }
+
 private slots:
     void init();
     void caption_data();
@@ -345,14 +360,7 @@ void TestTechSelection::setTwo() {
     expected.CrushArmUpgrade = 5;
     QCOMPARE(state->acc, expected);
     // The pure sum over the same techs, from a catalog loaded once, agrees.
-    TechCatalog catalog;
-    QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
-    std::vector<TechRecord> ticked;
-    for (const TechRecord& t :
-         ListTechs(catalog, state->p1.Unit.TechList, state->p2.Name, state->p2.Type, state->p2.Civ))
-        if (t.Name == QLatin1String("SharpEdge") || t.Name == QLatin1String("ThickHide"))
-            ticked.push_back(t);
-    QCOMPARE(SumTechEffects(ticked), expected);
+    QCOMPARE(pureSum(1, {"SharpEdge", "ThickHide"}), expected);
     QVERIFY(!state->UpgradeSet);
     // The refresh recomputed the working unit from them.
     QCOMPARE(state->p1.Unit.EffHP, 145.0f);
@@ -372,14 +380,7 @@ void TestTechSelection::multipliersAddUp() {
     QCOMPARE(state->p2.CurrentTechCode, QStringLiteral("LongString-Volley-"));
     QCOMPARE(state->p2.Unit.EffPierceDmg, 17.5f);
     QCOMPARE(state->p2.Unit.EffRange, 18.0f);
-    TechCatalog catalog;
-    QCOMPARE(LoadTechCatalog(catalog, Fixture, Dot).kind, TechLoadOutcome::Loaded);
-    std::vector<TechRecord> ticked;
-    for (const TechRecord& t :
-         ListTechs(catalog, state->p2.Unit.TechList, state->p1.Name, state->p1.Type, state->p1.Civ))
-        if (t.Name == QLatin1String("LongString") || t.Name == QLatin1String("Volley"))
-            ticked.push_back(t);
-    QCOMPARE(SumTechEffects(ticked), state->acc);
+    QCOMPARE(pureSum(2, {"LongString", "Volley"}), state->acc);
 }
 
 // SET, reopen, SET: every accumulator the dialog feeds starts from 0.
