@@ -12,5 +12,5 @@ int main(int argc, char* argv[]) {
     window.setFixedSize(737, 563);
     window.show();
     QApplication::processEvents();
-    return window.grab().save(args.at(1)) ? 0 : 1;
+    return window.grab().save(args.at(1), "PNG", 80) ? 0 : 1;
 }

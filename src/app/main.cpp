@@ -13,6 +13,9 @@
 
 namespace {
 
+// The fastest zlib level: a screenshot is taken for a look, not to be stored.
+constexpr int ScreenshotQuality = 80;
+
 // --screenshot PATH [--simulate] [--analysis]: shows the window, optionally
 // fights one battle, saves a picture of the window (or of the Analysis window
 // with that battle) and ends. Used on machines without a display to check that
@@ -32,14 +35,14 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool ana
             emit button->clicked();
         shown.exec();
         QApplication::processEvents();
-        return window.analysisWindow()->grab().save(path) ? 0 : 1;
+        return window.analysisWindow()->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
     }
     if (simulate) {
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
             emit button->clicked();
         QApplication::processEvents();
     }
-    const bool saved = window.grab().save(path);
+    const bool saved = window.grab().save(path, "PNG", ScreenshotQuality);
     return saved ? 0 : 1;
 }
 
