@@ -8,11 +8,31 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <array>
 #include <utility>
 
 namespace {
 
 constexpr int UnitFieldCount = 26;
+
+// The first fields of a unit line, as views into it; fields after the last
+// one a unit has are ignored.
+struct UnitFields {
+    std::array<QStringView, UnitFieldCount> fields;
+    int count = 0;
+
+    explicit UnitFields(QStringView line) {
+        qsizetype start = 0;
+        while (count < UnitFieldCount) {
+            const qsizetype end = line.indexOf(u';', start);
+            fields[static_cast<size_t>(count++)] =
+                line.mid(start, end < 0 ? line.size() - start : end - start);
+            if (end < 0)
+                break;
+            start = end + 1;
+        }
+    }
+};
 
 // How the numbers of one load are read: taken once per load.
 struct NumberRules {
@@ -62,9 +82,9 @@ void readText(const QStringView* field, QString* out) {
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1. The fields are views into the
 // line: only the texts a record keeps are copied.
-int convertUnitLine(const QList<QStringView>& parts, const NumberRules& rules, UnitRecord& r) {
+int convertUnitLine(const UnitFields& parts, const NumberRules& rules, UnitRecord& r) {
     auto f = [&parts](int i) -> const QStringView* {
-        return i < parts.size() && i < UnitFieldCount ? &parts.at(i) : nullptr;
+        return i < parts.count ? &parts.fields[static_cast<size_t>(i)] : nullptr;
     };
     readText(f(0), &r.Name);
     qint16* const integers[] = {&r.Age,      &r.CostFood,  &r.CostWood,
@@ -217,7 +237,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                 .arg(n + 1)
                                 .arg(Catalog::MaxUnits));
             UnitRecord record;
-            const int bad = convertUnitLine(QStringView(line).split(u';'), rules, record);
+            const int bad = convertUnitLine(UnitFields(line), rules, record);
             if (bad >= 0)
                 return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
                                 .arg(fileName)
