@@ -22,6 +22,42 @@ char16_t singleUnit(const char* item) {
 // out, everything else is copied in C form ("-12.5e+3") for std::from_chars.
 char tokenOf(char16_t unit, const NumberFormat& format);
 
+// Powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The form almost every data-file number has: digits, or digits, the decimal
+// point and digits, 15 digits at most. Their value is an exact whole number
+// divided by an exact power of ten, which one division rounds correctly, the
+// same double the full reading gives. False for anything else.
+template <typename Map>
+bool readPlain(QStringView text, Map map, const NumberFormat& format, double* value) {
+    constexpr int MaxDigits = 15;
+    qint64 whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const QChar c : text) {
+        const char16_t unit = map(c.unicode());
+        if (unit >= u'0' && unit <= u'9') {
+            if (++digits > MaxDigits)
+                return false;
+            whole = whole * 10 + (unit - u'0');
+            if (point)
+                ++decimals;
+        } else if (unit == format.decimal && !point && digits > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (point && decimals == 0))
+        return false;
+    *value = static_cast<double>(whole) / ExactPowersOfTen[decimals];
+    return true;
+}
+
 // `map` gives each UTF-16 unit as it stands after the data-file "." is replaced,
 // so a separator that is a blank is trimmed like one.
 template <typename Map>
@@ -34,6 +70,8 @@ NumberRead readNumber(QStringView text, Map map, const NumberFormat& format, dou
         --end;
     if (begin == end)
         return NumberRead::NotANumber;
+    if (readPlain(text.mid(begin, end - begin), map, format, value))
+        return NumberRead::Ok;
 
     enum Part { Sign, Mantissa, ExponentSign, Exponent };
     Part part = Sign;
