@@ -69,6 +69,12 @@ void TestNumberReader::forms_data() {
     QTest::newRow("point alone") << c << "." << no << 0.0;
     QTest::newRow("two points") << c << "1.2.3" << no << 0.0;
     QTest::newRow("leading zeros") << c << "007" << ok << 7.0;
+    // Plain digits up to 15 are read by one exact division; longer ones the full way.
+    QTest::newRow("15 plain digits") << c << "123456789012.345" << ok << 123456789012.345;
+    QTest::newRow("16 plain digits") << c << "1234567890123.456" << ok << 1234567890123.456;
+    QTest::newRow("15 decimals") << c << "0.000000000000001" << ok << 1e-15;
+    QTest::newRow("tenth") << c << "0.1" << ok << 0.1;
+    QTest::newRow("largest plain whole") << c << "999999999999999" << ok << 999999999999999.0;
     QTest::newRow("negative zero") << c << "-0" << ok << -0.0;
     QTest::newRow("exponent") << c << "1e5" << ok << 1e5;
     QTest::newRow("capital exponent") << c << "1E+5" << ok << 1e5;
