@@ -2,9 +2,8 @@
 
 #include "BattleChart.h"
 #include "FrmMain.h"
-#include "MatrixModel.h"
+#include "MatrixTab.h"
 #include "analysis/BattleCommand.h"
-#include "analysis/MatrixWriters.h"
 #include "analysis/ValueMatch.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
@@ -13,41 +12,20 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSortFilterProxyModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
 
 namespace {
-
-// Runs work on a thread of its own and hands its result to done on the
-// context's thread. The context waits for its threads before it goes.
-template <typename Work, typename Done>
-QThread* StartWorker(QObject* context, Work work, Done done) {
-    QThread* thread = QThread::create([context, work, done]() {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            context, [done, result]() { done(result); }, Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return thread;
-}
 
 struct FoughtBattle {
     BattleOutcome outcome;
@@ -112,7 +90,11 @@ FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->addTab(buildBattleTab(), QStringLiteral("&Battle"));
     m_tabs->addTab(buildBreakEvenTab(), QStringLiteral("Brea&k-even"));
-    m_tabs->addTab(buildMatrixTab(), QStringLiteral("&Matrix"));
+    m_matrix = new MatrixTab(
+        main, seams, [this] { return this->weights(); },
+        [this](QThread* thread) { track(thread); });
+    connect(m_matrix, &MatrixTab::finished, this, &FrmAnalysis::matrixFinished);
+    m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
 
     auto* bottom = new QHBoxLayout;
     auto* copy = Button(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));
@@ -135,7 +117,8 @@ FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
 }
 
 FrmAnalysis::~FrmAnalysis() {
-    m_cancel = true;
+    // The tab is a child: it goes only after every thread here has ended.
+    m_matrix->stopWorker();
     for (const QPointer<QThread>& thread : std::as_const(m_threads))
         if (thread)
             thread->wait();
@@ -455,181 +438,32 @@ void FrmAnalysis::matchValue(int n) {
 // ---------------------------------------------------------------------------
 // Matrix
 
-QWidget* FrmAnalysis::buildMatrixTab() {
-    auto* page = new QWidget;
-    const QStringList civs = m_main->state().catalog.CivEntries;
-    m_cboRows = new QComboBox;
-    m_cboRows->setObjectName(QStringLiteral("cboRows"));
-    m_cboColumns = new QComboBox;
-    m_cboColumns->setObjectName(QStringLiteral("cboColumns"));
-    for (QComboBox* box : {m_cboRows, m_cboColumns}) {
-        box->addItem(QStringLiteral("All civilizations"));
-        box->addItems(civs);
-    }
-    m_spnBudget = new QDoubleSpinBox;
-    m_spnBudget->setObjectName(QStringLiteral("spnBudget"));
-    m_spnBudget->setRange(0, 1000000);
-    m_spnBudget->setDecimals(0);
-    m_spnBudget->setSingleStep(100);
-    m_spnBudget->setValue(1000);
-    m_spnBudget->setToolTip(QStringLiteral(
-        "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
-    m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
-    m_btnCancel = Button(QStringLiteral("btnCancel"), QStringLiteral("C&ancel"));
-    m_btnCancel->setEnabled(false);
-    m_btnExport = Button(QStringLiteral("btnExport"), QStringLiteral("&Export..."));
-    m_btnExport->setEnabled(false);
-    connect(m_btnRun, &QPushButton::clicked, this, &FrmAnalysis::runMatrix);
-    connect(m_btnCancel, &QPushButton::clicked, this, &FrmAnalysis::cancelMatrix);
-    connect(m_btnExport, &QPushButton::clicked, this, &FrmAnalysis::exportClicked);
-    m_progress = new QProgressBar;
-    m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->setValue(0);
-    m_lblMatrix = WrappedLabel(QStringLiteral("lblMatrix"));
-    m_lblMatrix->setText(QStringLiteral(
-        "Rows are side 1, columns side 2, without techs; the range box of the main window "
-        "counts. Blue: the row's unit won, red: the column's; the deeper, the more of its value "
-        "the winner kept. Double-click a cell to load it into the main window."));
+MatrixModel* FrmAnalysis::matrixModel() const {
+    return m_matrix->model();
+}
 
-    m_model = new MatrixModel(this);
-    m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSourceModel(m_model);
-    m_sorted->setSortRole(MatrixModel::SortRole);
-    m_matrixView = new QTableView;
-    m_matrixView->setObjectName(QStringLiteral("matrixView"));
-    m_matrixView->setModel(m_sorted);
-    m_matrixView->setSortingEnabled(true);
-    // Rows in catalog order until a header is clicked.
-    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_matrixView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_matrixView->horizontalHeader()->setDefaultSectionSize(64);
-    connect(m_matrixView, &QTableView::doubleClicked, this, &FrmAnalysis::openCell);
+bool FrmAnalysis::matrixRunning() const {
+    return m_matrix->running();
+}
 
-    auto* choices = new QHBoxLayout;
-    const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("R&ows:"), m_cboRows},
-                                                   {QStringLiteral("Co&lumns:"), m_cboColumns},
-                                                   {QStringLiteral("B&udget:"), m_spnBudget}};
-    for (const auto& [caption, field] : fields) {
-        auto* label = new QLabel(caption);
-        label->setBuddy(field);
-        choices->addWidget(label);
-        choices->addWidget(field);
-    }
-    choices->addWidget(m_btnRun);
-    choices->addWidget(m_btnCancel);
-    choices->addWidget(m_btnExport);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(choices);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_lblMatrix);
-    layout->addWidget(m_matrixView, 1);
-    return page;
+const std::optional<MatrixRun>& FrmAnalysis::matrixRun() const {
+    return m_matrix->run();
+}
+
+const MatrixQuery& FrmAnalysis::matrixQuery() const {
+    return m_matrix->query();
 }
 
 void FrmAnalysis::runMatrix() {
-    if (m_matrixThread)
-        return;
-    const AppState& state = m_main->state();
-    MatrixQuery query;
-    if (m_cboRows->currentIndex() > 0)
-        query.Civs1 = {m_cboRows->currentIndex() - 1};
-    if (m_cboColumns->currentIndex() > 0)
-        query.Civs2 = {m_cboColumns->currentIndex() - 1};
-    query.Budget = m_spnBudget->value();
-    query.Weights = weights();
-    query.SimRange = state.SimRange;
-    query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
-    m_query = query;
-    // The workers read a copy: a SET in the main window writes to its catalog.
-    auto catalog = std::make_shared<const Catalog>(state.catalog);
-    m_matrixCatalog = catalog;
-    m_run.reset();
-    const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1);
-    const std::vector<MatrixUnit> columns = MatrixUnits(*catalog, query.Civs2);
-    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_model->reset(*catalog, rows, columns);
-    // Sized once to the headers: sizing to every arriving cell would cost more than the battles.
-    m_matrixView->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    const qint64 total = static_cast<qint64>(rows.size() * columns.size());
-    m_progress->setRange(0, static_cast<int>(std::max<qint64>(total, 1)));
-    m_progress->setValue(0);
-    m_cancel = false;
-    m_btnRun->setEnabled(false);
-    m_btnExport->setEnabled(false);
-    m_btnCancel->setEnabled(true);
-
-    QPointer<MatrixModel> model = m_model;
-    QPointer<QProgressBar> progress = m_progress;
-    std::atomic<bool>* cancel = &m_cancel;
-    m_matrixThread = StartWorker(
-        this,
-        [catalog, query, model, progress, cancel] {
-            const auto onCell = [model](const MatrixCell& cell) {
-                QMetaObject::invokeMethod(
-                    model, [model, cell] { model->addCell(cell); }, Qt::QueuedConnection);
-            };
-            const auto onProgress = [progress](qint64 done, qint64) {
-                QMetaObject::invokeMethod(
-                    progress, [progress, done] { progress->setValue(static_cast<int>(done)); },
-                    Qt::QueuedConnection);
-            };
-            return RunMatrix(*catalog, query, onCell, onProgress, cancel);
-        },
-        [this](const MatrixRun& run) { matrixDone(run); });
-    track(m_matrixThread);
+    m_matrix->runMatrix();
 }
 
 void FrmAnalysis::cancelMatrix() {
-    m_cancel = true;
-    m_btnCancel->setEnabled(false);
-}
-
-void FrmAnalysis::matrixDone(const MatrixRun& run) {
-    m_matrixThread = nullptr;
-    m_btnRun->setEnabled(true);
-    m_btnCancel->setEnabled(false);
-    // A cancelled run is only partly fought: shown, but not exported.
-    if (!run.Cancelled)
-        m_run = run;
-    m_btnExport->setEnabled(!run.Cancelled);
-    m_progress->setValue(static_cast<int>(run.Cells.size()));
-    emit matrixFinished();
+    m_matrix->cancelMatrix();
 }
 
 bool FrmAnalysis::exportMatrix(const QString& path) {
-    if (!m_run || !m_matrixCatalog)
-        return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const MatrixFormat format = suffix == QLatin1String("html") || suffix == QLatin1String("htm")
-                                    ? MatrixFormat::Html
-                                    : MatrixFormat::Csv;
-    QSaveFile file(path);
-    QString error;
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         WriteMatrix(&file, format, *m_matrixCatalog, m_query, *m_run, &error) &&
-                         file.commit();
-    if (!written)
-        m_seams.notifier->showMessage(QStringLiteral("Cannot write ") +
-                                      QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                                      (error.isEmpty() ? file.errorString() : error));
-    return written;
-}
-
-void FrmAnalysis::exportClicked() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export the matrix"), QStringLiteral("matrix.csv"),
-        QStringLiteral("CSV (*.csv);;HTML page (*.html)"));
-    if (!path.isEmpty())
-        exportMatrix(path);
-}
-
-void FrmAnalysis::openCell(const QModelIndex& index) {
-    const QModelIndex source = m_sorted->mapToSource(index);
-    const MatrixCell* cell = m_model->cell(source.row(), source.column());
-    if (!cell)
-        return;
-    m_main->loadMatchup(cell->Unit1.Civ, cell->Unit1.Unit, IntText(cell->Quantity1),
-                        cell->Unit2.Civ, cell->Unit2.Unit, IntText(cell->Quantity2));
+    return m_matrix->exportMatrix(path);
 }
 
 // ---------------------------------------------------------------------------

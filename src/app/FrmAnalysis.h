@@ -9,21 +9,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class BattleChart;
 class FrmMain;
 class MatrixModel;
-class QComboBox;
+class MatrixTab;
 class QDoubleSpinBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
-class QTableView;
 class QTableWidget;
 class QTabWidget;
 class QThread;
@@ -43,11 +38,11 @@ public:
     const std::vector<RoundTally>& tallies() const { return m_tallies; }
     bool battleIsStale() const;
     std::optional<BreakEvenResult> breakEven(int side) const { return m_breakEven[side - 1]; }
-    MatrixModel* matrixModel() const { return m_model; }
-    bool matrixRunning() const { return m_matrixThread != nullptr; }
+    MatrixModel* matrixModel() const;
+    bool matrixRunning() const;
     // The last finished run (not a cancelled one).
-    const std::optional<MatrixRun>& matrixRun() const { return m_run; }
-    const MatrixQuery& matrixQuery() const { return m_query; }
+    const std::optional<MatrixRun>& matrixRun() const;
+    const MatrixQuery& matrixQuery() const;
 
     QString commandProgram() const;
     QStringList commandArguments() const;
@@ -68,7 +63,6 @@ signals:
 private:
     QWidget* buildBattleTab();
     QWidget* buildBreakEvenTab();
-    QWidget* buildMatrixTab();
 
     void battleSimulated();
     void showBattle(const BattleSetup& setup, const BattleOutcome& outcome,
@@ -78,9 +72,6 @@ private:
     void showTechs();
     void showBreakEven(int side, const BattleSetup& setup, bool ok, const BreakEvenResult& result,
                        const QString& message);
-    void matrixDone(const MatrixRun& run);
-    void openCell(const QModelIndex& index);
-    void exportClicked();
     void track(QThread* thread);
 
     FrmMain* m_main;
@@ -105,22 +96,7 @@ private:
     QPushButton* m_btnUse[2] = {};
     std::optional<BreakEvenResult> m_breakEven[2];
 
-    QComboBox* m_cboRows = nullptr;
-    QComboBox* m_cboColumns = nullptr;
-    QDoubleSpinBox* m_spnBudget = nullptr;
-    QPushButton* m_btnRun = nullptr;
-    QPushButton* m_btnCancel = nullptr;
-    QPushButton* m_btnExport = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_lblMatrix = nullptr;
-    QTableView* m_matrixView = nullptr;
-    MatrixModel* m_model = nullptr;
-    QSortFilterProxyModel* m_sorted = nullptr;
-    MatrixQuery m_query;
-    std::shared_ptr<const Catalog> m_matrixCatalog;
-    std::optional<MatrixRun> m_run;
-    QThread* m_matrixThread = nullptr;
-    std::atomic<bool> m_cancel{false};
+    MatrixTab* m_matrix = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;

@@ -1,0 +1,213 @@
+#include "MatrixTab.h"
+
+#include "FrmMain.h"
+#include "MatrixModel.h"
+#include "analysis/MatrixWriters.h"
+#include "platform/LocaleText.h"
+#include "platform/NumberText.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* Button(const QString& name, const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+MatrixTab::MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeights()> weights,
+                     std::function<void(QThread*)> track)
+    : m_main(main), m_seams(seams), m_weights(std::move(weights)), m_track(std::move(track)) {
+    const QStringList civs = m_main->state().catalog.CivEntries;
+    m_cboRows = new QComboBox;
+    m_cboRows->setObjectName(QStringLiteral("cboRows"));
+    m_cboColumns = new QComboBox;
+    m_cboColumns->setObjectName(QStringLiteral("cboColumns"));
+    for (QComboBox* box : {m_cboRows, m_cboColumns}) {
+        box->addItem(QStringLiteral("All civilizations"));
+        box->addItems(civs);
+    }
+    m_spnBudget = new QDoubleSpinBox;
+    m_spnBudget->setObjectName(QStringLiteral("spnBudget"));
+    m_spnBudget->setRange(0, 1000000);
+    m_spnBudget->setDecimals(0);
+    m_spnBudget->setSingleStep(100);
+    m_spnBudget->setValue(1000);
+    m_spnBudget->setToolTip(QStringLiteral(
+        "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
+    m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
+    m_btnCancel = Button(QStringLiteral("btnCancel"), QStringLiteral("C&ancel"));
+    m_btnCancel->setEnabled(false);
+    m_btnExport = Button(QStringLiteral("btnExport"), QStringLiteral("&Export..."));
+    m_btnExport->setEnabled(false);
+    connect(m_btnRun, &QPushButton::clicked, this, &MatrixTab::runMatrix);
+    connect(m_btnCancel, &QPushButton::clicked, this, &MatrixTab::cancelMatrix);
+    connect(m_btnExport, &QPushButton::clicked, this, &MatrixTab::exportClicked);
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setValue(0);
+    m_lblMatrix = new QLabel;
+    m_lblMatrix->setObjectName(QStringLiteral("lblMatrix"));
+    m_lblMatrix->setWordWrap(true);
+    m_lblMatrix->setTextFormat(Qt::PlainText);
+    m_lblMatrix->setText(QStringLiteral(
+        "Rows are side 1, columns side 2, without techs; the range box of the main window "
+        "counts. Blue: the row's unit won, red: the column's; the deeper, the more of its value "
+        "the winner kept. Double-click a cell to load it into the main window."));
+
+    m_model = new MatrixModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(MatrixModel::SortRole);
+    m_matrixView = new QTableView;
+    m_matrixView->setObjectName(QStringLiteral("matrixView"));
+    m_matrixView->setModel(m_sorted);
+    m_matrixView->setSortingEnabled(true);
+    // Rows in catalog order until a header is clicked.
+    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_matrixView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_matrixView->horizontalHeader()->setDefaultSectionSize(64);
+    connect(m_matrixView, &QTableView::doubleClicked, this, &MatrixTab::openCell);
+
+    auto* choices = new QHBoxLayout;
+    const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("R&ows:"), m_cboRows},
+                                                   {QStringLiteral("Co&lumns:"), m_cboColumns},
+                                                   {QStringLiteral("B&udget:"), m_spnBudget}};
+    for (const auto& [caption, field] : fields) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(field);
+        choices->addWidget(label);
+        choices->addWidget(field);
+    }
+    choices->addWidget(m_btnRun);
+    choices->addWidget(m_btnCancel);
+    choices->addWidget(m_btnExport);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_lblMatrix);
+    layout->addWidget(m_matrixView, 1);
+}
+
+void MatrixTab::runMatrix() {
+    if (m_matrixThread)
+        return;
+    const AppState& state = m_main->state();
+    MatrixQuery query;
+    if (m_cboRows->currentIndex() > 0)
+        query.Civs1 = {m_cboRows->currentIndex() - 1};
+    if (m_cboColumns->currentIndex() > 0)
+        query.Civs2 = {m_cboColumns->currentIndex() - 1};
+    query.Budget = m_spnBudget->value();
+    query.Weights = m_weights();
+    query.SimRange = state.SimRange;
+    query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+    m_query = query;
+    // The workers read a copy: a SET in the main window writes to its catalog.
+    auto catalog = std::make_shared<const Catalog>(state.catalog);
+    m_matrixCatalog = catalog;
+    m_run.reset();
+    const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1);
+    const std::vector<MatrixUnit> columns = MatrixUnits(*catalog, query.Civs2);
+    m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_model->reset(*catalog, rows, columns);
+    // Sized once to the headers: sizing to every arriving cell would cost more than the battles.
+    m_matrixView->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const qint64 total = static_cast<qint64>(rows.size() * columns.size());
+    m_progress->setRange(0, static_cast<int>(std::max<qint64>(total, 1)));
+    m_progress->setValue(0);
+    m_cancel = false;
+    m_btnRun->setEnabled(false);
+    m_btnExport->setEnabled(false);
+    m_btnCancel->setEnabled(true);
+
+    QPointer<MatrixModel> model = m_model;
+    QPointer<QProgressBar> progress = m_progress;
+    std::atomic<bool>* cancel = &m_cancel;
+    m_matrixThread = StartWorker(
+        this,
+        [catalog, query, model, progress, cancel] {
+            const auto onCell = [model](const MatrixCell& cell) {
+                QMetaObject::invokeMethod(
+                    model, [model, cell] { model->addCell(cell); }, Qt::QueuedConnection);
+            };
+            const auto onProgress = [progress](qint64 done, qint64) {
+                QMetaObject::invokeMethod(
+                    progress, [progress, done] { progress->setValue(static_cast<int>(done)); },
+                    Qt::QueuedConnection);
+            };
+            return RunMatrix(*catalog, query, onCell, onProgress, cancel);
+        },
+        [this](const MatrixRun& run) { matrixDone(run); });
+    m_track(m_matrixThread);
+}
+
+void MatrixTab::cancelMatrix() {
+    m_cancel = true;
+    m_btnCancel->setEnabled(false);
+}
+
+void MatrixTab::matrixDone(const MatrixRun& run) {
+    m_matrixThread = nullptr;
+    m_btnRun->setEnabled(true);
+    m_btnCancel->setEnabled(false);
+    // A cancelled run is only partly fought: shown, but not exported.
+    if (!run.Cancelled)
+        m_run = run;
+    m_btnExport->setEnabled(!run.Cancelled);
+    m_progress->setValue(static_cast<int>(run.Cells.size()));
+    emit finished();
+}
+
+bool MatrixTab::exportMatrix(const QString& path) {
+    if (!m_run || !m_matrixCatalog)
+        return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const MatrixFormat format = suffix == QLatin1String("html") || suffix == QLatin1String("htm")
+                                    ? MatrixFormat::Html
+                                    : MatrixFormat::Csv;
+    QSaveFile file(path);
+    QString error;
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         WriteMatrix(&file, format, *m_matrixCatalog, m_query, *m_run, &error) &&
+                         file.commit();
+    if (!written)
+        m_seams.notifier->showMessage(QStringLiteral("Cannot write ") +
+                                      QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                      (error.isEmpty() ? file.errorString() : error));
+    return written;
+}
+
+void MatrixTab::exportClicked() {
+    const QString path = QFileDialog::getSaveFileName(
+        window(), QStringLiteral("Export the matrix"), QStringLiteral("matrix.csv"),
+        QStringLiteral("CSV (*.csv);;HTML page (*.html)"));
+    if (!path.isEmpty())
+        exportMatrix(path);
+}
+
+void MatrixTab::openCell(const QModelIndex& index) {
+    const QModelIndex source = m_sorted->mapToSource(index);
+    const MatrixCell* cell = m_model->cell(source.row(), source.column());
+    if (!cell)
+        return;
+    m_main->loadMatchup(cell->Unit1.Civ, cell->Unit1.Unit, IntText(cell->Quantity1),
+                        cell->Unit2.Civ, cell->Unit2.Unit, IntText(cell->Quantity2));
+}

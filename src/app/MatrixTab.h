@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Seams.h"
+#include "analysis/Matrix.h"
+#include "analysis/Value.h"
+
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FrmMain;
+class MatrixModel;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+// Runs work on a thread of its own and hands its result to done on the
+// context's thread. The thread must be waited for before the context goes.
+template <typename Work, typename Done>
+QThread* StartWorker(QObject* context, Work work, Done done) {
+    QThread* thread = QThread::create([context, work, done]() {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            context, [done, result]() { done(result); }, Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return thread;
+}
+
+// The Analysis window's matrix of every unit against every unit. The window
+// owns the worker threads: the tab hands each one to track, and the window
+// stops and waits for them before the tab goes.
+class MatrixTab : public QWidget {
+    Q_OBJECT
+public:
+    MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeights()> weights,
+              std::function<void(QThread*)> track);
+
+    MatrixModel* model() const { return m_model; }
+    bool running() const { return m_matrixThread != nullptr; }
+    // The last finished run (not a cancelled one).
+    const std::optional<MatrixRun>& run() const { return m_run; }
+    const MatrixQuery& query() const { return m_query; }
+
+    void runMatrix();
+    void cancelMatrix();
+    // Tells a running matrix to stop, leaving the widgets alone: for the window as it closes.
+    void stopWorker() { m_cancel = true; }
+    // Writes the finished matrix, HTML for a name ending in .html or .htm, CSV otherwise.
+    bool exportMatrix(const QString& path);
+
+signals:
+    void finished();
+
+private:
+    void matrixDone(const MatrixRun& run);
+    void openCell(const QModelIndex& index);
+    void exportClicked();
+
+    FrmMain* m_main;
+    Seams m_seams;
+    std::function<ValueWeights()> m_weights;
+    std::function<void(QThread*)> m_track;
+
+    QComboBox* m_cboRows = nullptr;
+    QComboBox* m_cboColumns = nullptr;
+    QDoubleSpinBox* m_spnBudget = nullptr;
+    QPushButton* m_btnRun = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    QPushButton* m_btnExport = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_lblMatrix = nullptr;
+    QTableView* m_matrixView = nullptr;
+    MatrixModel* m_model = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
+    MatrixQuery m_query;
+    std::shared_ptr<const Catalog> m_matrixCatalog;
+    std::optional<MatrixRun> m_run;
+    QThread* m_matrixThread = nullptr;
+    std::atomic<bool> m_cancel{false};
+};
