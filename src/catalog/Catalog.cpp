@@ -9,7 +9,6 @@
 #include <QStringDecoder>
 
 #include <array>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -83,36 +82,10 @@ void readText(const QStringView* field, QString* out) {
     *out = field ? field->toString() : QString();
 }
 
-// Texts that many units share (building, type, bonus, techs) are kept once
-// and shared, instead of copied for every unit.
-class SharedTexts {
-public:
-    void read(const QStringView* field, QString* out) {
-        if (!field) {
-            *out = QString();
-            return;
-        }
-        const auto found = texts_.find(*field);
-        *out = found != texts_.end() ? *found : *texts_.insert(field->toString()).first;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const { return qHash(text); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const { return a == b; }
-    };
-    std::unordered_set<QString, Hash, Equal> texts_;
-};
-
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1. The fields are views into the
 // line: only the texts a record keeps are copied.
-int convertUnitLine(const UnitFields& parts, const NumberRules& rules, SharedTexts& shared,
-                    UnitRecord& r) {
+int convertUnitLine(const UnitFields& parts, const NumberRules& rules, UnitRecord& r) {
     auto f = [&parts](int i) -> const QStringView* {
         return i < parts.count ? &parts.fields[static_cast<size_t>(i)] : nullptr;
     };
@@ -138,11 +111,11 @@ int convertUnitLine(const UnitFields& parts, const NumberRules& rules, SharedTex
         return 17;
     if (!readInteger(f(18), rules, &r.TrainingTime))
         return 18;
-    shared.read(f(19), &r.Building);
-    shared.read(f(20), &r.UnitType);
-    shared.read(f(21), &r.Bonus);
+    readText(f(19), &r.Building);
+    readText(f(20), &r.UnitType);
+    readText(f(21), &r.Bonus);
     readText(f(22), &r.ImageFile);
-    shared.read(f(23), &r.TechList);
+    readText(f(23), &r.TechList);
     if (!readFlag(f(24), rules, &r.Flying))
         return 24;
     if (!readFlag(f(25), rules, &r.AtSea))
@@ -223,7 +196,6 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     };
 
     const NumberRules rules{separator, CurrentNumberFormat()};
-    SharedTexts shared;
     catalog.CivEntries.clear();
     catalog.CivFiles.clear();
     for (std::vector<UnitRecord>& units : catalog.Units)
@@ -268,7 +240,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                 .arg(n + 1)
                                 .arg(Catalog::MaxUnits));
             UnitRecord record;
-            const int bad = convertUnitLine(UnitFields(line), rules, shared, record);
+            const int bad = convertUnitLine(UnitFields(line), rules, record);
             if (bad >= 0)
                 return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
                                 .arg(fileName)
