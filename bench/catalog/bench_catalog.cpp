@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     const int runs = 5;
     qint64 bestLoad = -1;
     qint64 bestRead = -1;
+    long faults = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -55,9 +57,14 @@ int main(int argc, char* argv[]) {
             return 1;
 
         auto catalog = std::make_unique<Catalog>();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         timer.restart();
         const LoadOutcome outcome = LoadCatalog(*catalog, dir.path(), QStringLiteral("."));
         const qint64 load = timer.nsecsElapsed();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        faults = after.ru_minflt - before.ru_minflt;
         if (outcome.kind != LoadOutcome::Complete || catalog->UnitCount[9] != Catalog::MaxUnits)
             return 1;
         bestLoad = bestLoad < 0 ? load : std::min(bestLoad, load);
@@ -68,6 +75,7 @@ int main(int argc, char* argv[]) {
         << " bytes\n";
     out << "read bytes (floor): " << bestRead / 1000 << " us\n";
     out << "LoadCatalog:        " << bestLoad / 1000 << " us\n";
+    out << "page faults (last load): " << faults << "\n";
     out << "ratio load/read:    " << double(bestLoad) / double(std::max<qint64>(bestRead, 1))
         << "\n";
     return 0;

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,22 +18,34 @@ constexpr int UnitFieldCount = 26;
 // The first fields of a unit line, as views into it; fields after the last
 // one a unit has are ignored.
 struct UnitFields {
-    std::array<QStringView, UnitFieldCount> fields;
+    // Left uninitialised past `count`: zeroing them for every line costs more
+    // than finding the fields.
+    const char16_t* begins[UnitFieldCount];
+    const char16_t* ends[UnitFieldCount];
     int count = 0;
 
     explicit UnitFields(QStringView line) {
         // A plain scan: this runs for every field of every unit line.
-        const qsizetype size = line.size();
-        qsizetype start = 0;
+        const char16_t* start = line.utf16();
+        const char16_t* const lineEnd = start + line.size();
         while (count < UnitFieldCount) {
-            qsizetype end = start;
-            while (end < size && line[end] != u';')
+            const char16_t* end = start;
+            while (end != lineEnd && *end != u';')
                 ++end;
-            fields[static_cast<size_t>(count++)] = line.mid(start, end - start);
-            if (end == size)
+            begins[count] = start;
+            ends[count] = end;
+            ++count;
+            if (end == lineEnd)
                 break;
             start = end + 1;
         }
+    }
+
+    // Field i, or nothing when the line ends before it.
+    std::optional<QStringView> operator()(int i) const {
+        if (i >= count)
+            return std::nullopt;
+        return QStringView(begins[i], ends[i]);
     }
 };
 
@@ -50,7 +62,7 @@ IntRead readWhole(QStringView field, const NumberRules& rules, qint64 min, qint6
     return ReadDataInt(field, rules.separator, min, max, value, rules.format);
 }
 
-bool readInteger(const QStringView* field, const NumberRules& rules, qint16* out) {
+bool readInteger(const std::optional<QStringView>& field, const NumberRules& rules, qint16* out) {
     if (!field) {
         *out = 0; // left off at the end of the line
         return true;
@@ -62,7 +74,7 @@ bool readInteger(const QStringView* field, const NumberRules& rules, qint16* out
     return true;
 }
 
-bool readFlag(const QStringView* field, const NumberRules& rules, quint8* out) {
+bool readFlag(const std::optional<QStringView>& field, const NumberRules& rules, quint8* out) {
     if (!field) {
         *out = 0;
         return true;
@@ -74,21 +86,31 @@ bool readFlag(const QStringView* field, const NumberRules& rules, quint8* out) {
     return true;
 }
 
-bool readDecimal(const QStringView* field, const NumberRules& rules, float* out) {
+bool readDecimal(const std::optional<QStringView>& field, const NumberRules& rules, float* out) {
     return field && ReadDataFloat(*field, rules.separator, out, rules.format);
 }
 
-void readText(const QStringView* field, QString* out) {
+void readText(const std::optional<QStringView>& field, QString* out) {
     *out = field ? field->toString() : QString();
+}
+
+// Neighbouring units often share a building, a type, a bonus or their techs:
+// a text equal to the previous unit's shares its storage.
+void readText(const std::optional<QStringView>& field, const QString& previous, QString* out) {
+    if (!field)
+        *out = QString();
+    else if (!field->isEmpty() && *field == previous)
+        *out = previous;
+    else
+        *out = field->toString();
 }
 
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1. The fields are views into the
 // line: only the texts a record keeps are copied.
-int convertUnitLine(const UnitFields& parts, const NumberRules& rules, UnitRecord& r) {
-    auto f = [&parts](int i) -> const QStringView* {
-        return i < parts.count ? &parts.fields[static_cast<size_t>(i)] : nullptr;
-    };
+int convertUnitLine(const UnitFields& parts, const NumberRules& rules, const UnitRecord& previous,
+                    UnitRecord& r) {
+    const UnitFields& f = parts;
     readText(f(0), &r.Name);
     qint16* const integers[] = {&r.Age,      &r.CostFood,  &r.CostWood,
                                 &r.CostGold, &r.CostFavor, &r.CostPop};
@@ -111,16 +133,24 @@ int convertUnitLine(const UnitFields& parts, const NumberRules& rules, UnitRecor
         return 17;
     if (!readInteger(f(18), rules, &r.TrainingTime))
         return 18;
-    readText(f(19), &r.Building);
-    readText(f(20), &r.UnitType);
-    readText(f(21), &r.Bonus);
-    readText(f(22), &r.ImageFile);
-    readText(f(23), &r.TechList);
+    readText(f(19), previous.Building, &r.Building);
+    readText(f(20), previous.UnitType, &r.UnitType);
+    readText(f(21), previous.Bonus, &r.Bonus);
+    readText(f(22), previous.ImageFile, &r.ImageFile);
+    readText(f(23), previous.TechList, &r.TechList);
     if (!readFlag(f(24), rules, &r.Flying))
         return 24;
     if (!readFlag(f(25), rules, &r.AtSea))
         return 25;
     return -1;
+}
+
+// How many lines a data text holds at most: one more than its line ends.
+qsizetype lineCount(QStringView text) {
+    qsizetype count = 1;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        ++count;
+    return count;
 }
 
 QString displayEntry(const QString& baseName) {
@@ -154,27 +184,48 @@ QString MissingFileMessage(const QString& tail) {
            QStringLiteral(" will now quit.");
 }
 
-bool ReadDataLines(const QString& path, QStringList* lines) {
+bool ReadDataText(const QString& path, QString* text) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // Decoded into the caller's text, so a loader that reads file after file
+    // reuses one buffer instead of touching fresh memory for each file.
+    text->resize(bytes.size()); // UTF-8 never takes fewer bytes than UTF-16 units
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
+    const QChar* end = utf8.appendToBuffer(text->data(), bytes);
+    text->truncate(end - text->constData());
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    lines->clear();
-    if (text.isEmpty())
-        return true;
-    *lines = text.split(QLatin1Char('\n'));
+        *text = QString::fromLatin1(bytes);
+    return true;
+}
+
+bool DataLines::next(QStringView* line) {
+    if (rest_.isEmpty())
+        return false;
+    qsizetype end = rest_.indexOf(u'\n');
     // A line end after the last line does not start another line.
-    if (text.endsWith(QLatin1Char('\n')))
-        lines->removeLast();
-    for (QString& line : *lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    const qsizetype next = end < 0 ? rest_.size() : end + 1;
+    if (end < 0)
+        end = rest_.size();
+    *line = rest_.first(end);
+    if (line->endsWith(u'\r'))
+        line->chop(1);
+    rest_ = rest_.sliced(next);
+    return true;
+}
+
+bool ReadDataLines(const QString& path, QStringList* lines) {
+    QString text;
+    if (!ReadDataText(path, &text))
+        return false;
+    lines->clear();
+    DataLines reader(text);
+    QStringView line;
+    while (reader.next(&line))
+        lines->append(line.toString());
     return true;
 }
 
@@ -219,37 +270,41 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         catalog.CivEntries.append(displayEntry(catalog.CivName[k]));
     }
 
+    QString text;
     for (int k = 0; k < catalog.CivFiles.size(); ++k) {
         const QString& fileName = catalog.CivFiles.at(k);
         const QString path = dataDir + QLatin1Char('/') + fileName;
         if (!QFileInfo::exists(path))
             return missing(DataFolderTail + fileName);
-        QStringList lines;
-        if (!ReadDataLines(path, &lines))
+        if (!ReadDataText(path, &text))
             return stop(QStringLiteral("%1 cannot be read").arg(fileName));
-        catalog.Units[k].reserve(
-            static_cast<size_t>(std::min<qsizetype>(lines.size(), Catalog::MaxUnits)));
-        int j = 0;
-        for (int n = 0; n < lines.size(); ++n) {
-            const QString& line = lines.at(n);
-            if (line.startsWith(QStringLiteral("//")))
+        std::vector<UnitRecord>& units = catalog.Units[k];
+        // Growing the table record by record would move it to fresh pages again and again.
+        units.reserve(static_cast<size_t>(std::min<qsizetype>(lineCount(text), Catalog::MaxUnits)));
+        const UnitRecord none;
+        DataLines lines(text);
+        QStringView line;
+        for (int n = 1; lines.next(&line); ++n) {
+            if (line.startsWith(u"//"))
                 continue;
-            if (j >= Catalog::MaxUnits)
+            if (units.size() >= Catalog::MaxUnits)
                 return stop(QStringLiteral("%1 line %2: more than %3 units")
                                 .arg(fileName)
-                                .arg(n + 1)
+                                .arg(n)
                                 .arg(Catalog::MaxUnits));
-            UnitRecord record;
-            const int bad = convertUnitLine(UnitFields(line), rules, record);
-            if (bad >= 0)
+            // Converted in place: the table is reserved, so the previous unit stays put.
+            UnitRecord& record = units.emplace_back();
+            const int bad = convertUnitLine(
+                UnitFields(line), rules, units.size() > 1 ? units[units.size() - 2] : none, record);
+            if (bad >= 0) {
+                units.pop_back();
                 return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
                                 .arg(fileName)
-                                .arg(n + 1)
+                                .arg(n)
                                 .arg(bad));
+            }
             record.Civ = catalog.CivName[k];
-            catalog.Units[k].push_back(std::move(record));
-            ++j;
-            catalog.UnitCount[k] = static_cast<qint16>(j);
+            catalog.UnitCount[k] = static_cast<qint16>(units.size());
         }
     }
     return outcome;

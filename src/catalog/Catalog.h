@@ -45,8 +45,8 @@ private:
 struct LoadOutcome {
     enum Kind { Complete, MissingFile, Stopped };
     Kind kind = Complete;
-    QString message; // MissingFile: the exact text of the message box
-    QString detail;  // Stopped: what stopped loading, for the command line and tests
+    QString message;        // MissingFile: the exact text of the message box
+    QString detail;         // Stopped: what stopped loading, for the command line and tests
     bool inCivList = false; // Stopped inside civs.txt, before any unit file was read
 };
 
@@ -64,6 +64,21 @@ QStringList FillUnitList(const Catalog& catalog, int side, int civIndex);
 // "Archaic", "Classic", "Heroic", "Mythic" for ages 1 to 4, "N/A" otherwise.
 QString AgeName(qint16 age);
 
-// Reads the lines of a data file: CR LF or LF ends, UTF-8 with a Latin-1
-// fallback for files that are not valid UTF-8. False when it cannot be opened.
+// Reads the text of a data file: UTF-8 with a Latin-1 fallback for files that
+// are not valid UTF-8. False when it cannot be opened or read.
+bool ReadDataText(const QString& path, QString* text);
+
+// The lines of a data text as views into it: CR LF or LF ends them, and a line
+// end after the last line does not start another line.
+class DataLines {
+public:
+    explicit DataLines(QStringView text) : rest_(text) {}
+    // The next line; false after the last.
+    bool next(QStringView* line);
+
+private:
+    QStringView rest_;
+};
+
+// The lines of a data file (ReadDataText, then DataLines).
 bool ReadDataLines(const QString& path, QStringList* lines);

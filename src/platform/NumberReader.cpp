@@ -33,27 +33,27 @@ constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 // same double the full reading gives. False for anything else.
 template <typename Map>
 bool readPlain(QStringView text, Map map, const NumberFormat& format, double* value) {
-    constexpr int MaxDigits = 15;
-    qint64 whole = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (const QChar c : text) {
-        const char16_t unit = map(c.unicode());
-        if (unit >= u'0' && unit <= u'9') {
-            if (++digits > MaxDigits)
-                return false;
-            whole = whole * 10 + (unit - u'0');
-            if (point)
-                ++decimals;
-        } else if (unit == format.decimal && !point && digits > 0) {
-            point = true;
+    constexpr qsizetype MaxDigits = 15;
+    const qsizetype size = text.size();
+    if (size == 0 || size > MaxDigits + 1)
+        return false;
+    const char16_t* const units = text.utf16();
+    quint64 whole = 0;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = map(units[i]);
+        const unsigned digit = static_cast<unsigned>(unit) - u'0';
+        if (digit < 10) {
+            whole = whole * 10 + digit;
+        } else if (unit != format.decimal || point >= 0 || i == 0 || i == size - 1) {
+            return false; // the point needs digits before and after it
         } else {
-            return false;
+            point = i;
         }
     }
-    if (digits == 0 || (point && decimals == 0))
+    if (point < 0 && size > MaxDigits)
         return false;
+    const qsizetype decimals = point < 0 ? 0 : size - 1 - point;
     *value = static_cast<double>(whole) / ExactPowersOfTen[decimals];
     return true;
 }
@@ -62,6 +62,8 @@ bool readPlain(QStringView text, Map map, const NumberFormat& format, double* va
 // so a separator that is a blank is trimmed like one.
 template <typename Map>
 NumberRead readNumber(QStringView text, Map map, const NumberFormat& format, double* value) {
+    if (readPlain(text, map, format, value))
+        return NumberRead::Ok;
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && QChar::isSpace(map(text.at(begin).unicode())))
@@ -70,8 +72,6 @@ NumberRead readNumber(QStringView text, Map map, const NumberFormat& format, dou
         --end;
     if (begin == end)
         return NumberRead::NotANumber;
-    if (readPlain(text.mid(begin, end - begin), map, format, value))
-        return NumberRead::Ok;
 
     enum Part { Sign, Mantissa, ExponentSign, Exponent };
     Part part = Sign;

@@ -57,6 +57,30 @@ NumberRead readData(QStringView text, const QString& separator, const NumberForm
     return ReadNumber(prepared, format, value);
 }
 
+// Digits alone, nine at most: the form of almost every whole number in a data
+// file, read without the detour through a double, which gives the same value.
+bool readDigits(QStringView text, qint64* value) {
+    const qsizetype size = text.size();
+    if (size == 0 || size > 9)
+        return false;
+    qint64 v = 0;
+    for (const QChar c : text) {
+        const unsigned digit = static_cast<unsigned>(c.unicode()) - u'0';
+        if (digit >= 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+IntRead inRange(qint64 v, qint64 min, qint64 max, qint64* value) {
+    if (v < min || v > max)
+        return IntRead::OutOfRange;
+    *value = v;
+    return IntRead::Ok;
+}
+
 IntRead wholeOf(NumberRead read, double v, qint64 min, qint64 max, qint64* value) {
     if (read != NumberRead::Ok)
         return IntRead::NotANumber;
@@ -134,6 +158,9 @@ IntRead ReadDataInt(const QString& text, qint64 min, qint64 max, qint64* value) 
 
 IntRead ReadDataInt(QStringView text, qint64 min, qint64 max, qint64* value,
                     const NumberFormat& format) {
+    qint64 digits = 0;
+    if (readDigits(text, &digits))
+        return inRange(digits, min, max, value);
     double v = 0;
     const NumberRead read = ReadNumber(text, format, &v);
     return wholeOf(read, v, min, max, value);
@@ -141,6 +168,9 @@ IntRead ReadDataInt(QStringView text, qint64 min, qint64 max, qint64* value,
 
 IntRead ReadDataInt(QStringView text, const QString& separator, qint64 min, qint64 max,
                     qint64* value, const NumberFormat& format) {
+    qint64 digits = 0;
+    if (readDigits(text, &digits))
+        return inRange(digits, min, max, value);
     double v = 0;
     const NumberRead read = readData(text, separator, format, &v);
     return wholeOf(read, v, min, max, value);

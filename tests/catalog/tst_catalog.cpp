@@ -40,6 +40,8 @@ private slots:
     void fillUnitList();
     void ageName_data();
     void ageName();
+    void dataLines_data();
+    void dataLines();
 };
 
 // Which units and civilizations survive each kind of file, and how loading ends.
@@ -269,6 +271,31 @@ void TestCatalog::ageName() {
     QFETCH(int, age);
     QFETCH(QString, name);
     QCOMPARE(AgeName(qint16(age)), name);
+}
+
+void TestCatalog::dataLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("no line end") << "a" << QStringList{"a"};
+    QTest::newRow("LF after the last line") << "a\n" << QStringList{"a"};
+    QTest::newRow("CR LF after the last line") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("a lone line end is one empty line") << "\n" << QStringList{""};
+    QTest::newRow("empty line inside") << "a\n\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty line at the end") << "a\n\n" << QStringList{"a", ""};
+    QTest::newRow("only one CR is part of the end") << "a\r\r\n" << QStringList{"a\r"};
+    QTest::newRow("a CR alone ends no line") << "a\rb" << QStringList{"a\rb"};
+}
+
+void TestCatalog::dataLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QStringList read;
+    DataLines reader(text);
+    QStringView line;
+    while (reader.next(&line))
+        read.append(line.toString());
+    QCOMPARE(read, lines);
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)

@@ -177,6 +177,12 @@ void TestNumberText::readDataInt_data() {
     QTest::newRow("half to even up") << "3.5" << IntRead::Ok << qint64(4);
     QTest::newRow("empty") << "" << IntRead::NotANumber << qint64(0);
     QTest::newRow("letters") << "abc" << IntRead::NotANumber << qint64(0);
+    // Plain digits up to nine are read directly, longer texts like any number.
+    QTest::newRow("nine digits, leading zeros") << "000032767" << IntRead::Ok << qint64(32767);
+    QTest::newRow("nine digits, too large") << "999999999" << IntRead::OutOfRange << qint64(0);
+    QTest::newRow("ten digits, leading zeros") << "0000000060" << IntRead::Ok << qint64(60);
+    QTest::newRow("digit then blank") << "6 " << IntRead::Ok << qint64(6);
+    QTest::newRow("digits and a letter") << "12a" << IntRead::NotANumber << qint64(0);
 }
 
 void TestNumberText::readDataInt() {
