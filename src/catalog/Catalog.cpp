@@ -145,14 +145,6 @@ int convertUnitLine(const UnitFields& parts, const NumberRules& rules, const Uni
     return -1;
 }
 
-// How many lines a data text holds at most: one more than its line ends.
-qsizetype lineCount(QStringView text) {
-    qsizetype count = 1;
-    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
-        ++count;
-    return count;
-}
-
 QString displayEntry(const QString& baseName) {
     if (baseName.isEmpty())
         return baseName;
@@ -270,7 +262,9 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         catalog.CivEntries.append(displayEntry(catalog.CivName[k]));
     }
 
+    // Reused from file to file.
     QString text;
+    std::vector<QStringView> lines;
     for (int k = 0; k < catalog.CivFiles.size(); ++k) {
         const QString& fileName = catalog.CivFiles.at(k);
         const QString path = dataDir + QLatin1Char('/') + fileName;
@@ -278,13 +272,16 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
             return missing(DataFolderTail + fileName);
         if (!ReadDataText(path, &text))
             return stop(QStringLiteral("%1 cannot be read").arg(fileName));
+        lines.clear();
+        DataLines reader(text);
+        for (QStringView line; reader.next(&line);)
+            lines.push_back(line);
         std::vector<UnitRecord>& units = catalog.Units[k];
         // Growing the table record by record would move it to fresh pages again and again.
-        units.reserve(static_cast<size_t>(std::min<qsizetype>(lineCount(text), Catalog::MaxUnits)));
+        units.reserve(static_cast<size_t>(std::min<size_t>(lines.size(), Catalog::MaxUnits)));
         const UnitRecord none;
-        DataLines lines(text);
-        QStringView line;
-        for (int n = 1; lines.next(&line); ++n) {
+        for (int n = 1; n <= static_cast<int>(lines.size()); ++n) {
+            const QStringView line = lines[static_cast<size_t>(n - 1)];
             if (line.startsWith(u"//"))
                 continue;
             if (units.size() >= Catalog::MaxUnits)
