@@ -31,8 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList lines;
     FUZZ_CHECK(ReadDataLines(fuzz::ScratchDir() + QStringLiteral("/units.txt"), &lines));
     int unitLines = 0;
-    for (const QString& line : lines)
-        unitLines += line.startsWith(QStringLiteral("//")) ? 0 : 1;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("//")))
+            continue;
+        // The texts of each loaded unit are the fields a plain split finds.
+        if (unitLines < count) {
+            const QStringList fields = line.split(QLatin1Char(';'));
+            const UnitRecord& r = catalog.Units[0][static_cast<size_t>(unitLines)];
+            FUZZ_CHECK(r.Name == fields.value(0) && r.Building == fields.value(19) &&
+                           r.UnitType == fields.value(20) && r.Bonus == fields.value(21) &&
+                           r.ImageFile == fields.value(22) && r.TechList == fields.value(23),
+                       "unit %d", unitLines);
+        }
+        ++unitLines;
+    }
     if (outcome.kind == LoadOutcome::Complete)
         FUZZ_CHECK(count == unitLines, "complete with %d of %d units", count, unitLines);
     else

@@ -8,12 +8,36 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 namespace {
 
 constexpr int UnitFieldCount = 26;
+
+// The next ';' from p on, or end. Four UTF-16 units are tested at once (the
+// lowest set high bit of `found` marks the first match; a borrow can only set
+// bits above it), since this runs over every unit of every unit line.
+const char16_t* findSemicolon(const char16_t* p, const char16_t* const end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 Ones = 0x0001000100010001;
+        constexpr quint64 Highs = 0x8000800080008000;
+        constexpr quint64 Semicolons = Ones * u';';
+        for (; end - p >= 4; p += 4) {
+            quint64 word = 0;
+            std::memcpy(&word, p, sizeof word);
+            const quint64 x = word ^ Semicolons;
+            const quint64 found = (x - Ones) & ~x & Highs;
+            if (found)
+                return p + std::countr_zero(found) / 16;
+        }
+    }
+    while (p != end && *p != u';')
+        ++p;
+    return p;
+}
 
 // The first fields of a unit line, as views into it; fields after the last
 // one a unit has are ignored.
@@ -25,13 +49,10 @@ struct UnitFields {
     int count = 0;
 
     explicit UnitFields(QStringView line) {
-        // A plain scan: this runs for every field of every unit line.
         const char16_t* start = line.utf16();
         const char16_t* const lineEnd = start + line.size();
         while (count < UnitFieldCount) {
-            const char16_t* end = start;
-            while (end != lineEnd && *end != u';')
-                ++end;
+            const char16_t* const end = findSemicolon(start, lineEnd);
             begins[count] = start;
             ends[count] = end;
             ++count;

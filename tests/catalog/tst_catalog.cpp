@@ -30,6 +30,7 @@ private slots:
     void load();
     void exampleRecords();
     void fieldCounts();
+    void fieldsAtEveryOffset();
     void missingFileMessage();
     void missingDataFolder();
     void unitLimit_data();
@@ -148,6 +149,38 @@ void TestCatalog::fieldCounts() {
     QCOMPARE(longLine.Flying, quint8(1));
     QCOMPARE(longLine.AtSea, quint8(1));
     QCOMPARE(catalog.UnitCount[0], qint16(2));
+}
+
+// Field separators are found several units at a time: every line puts them at
+// other offsets, and the texts around them hold the separator's neighbours.
+void TestCatalog::fieldsAtEveryOffset() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), "a.txt\n"));
+    QByteArray units;
+    for (int pad = 0; pad < 9; ++pad)
+        units += "U" + QByteArray(pad, ':') +
+                 ";2;60;20;35;0;1;6.5;1.25;0.3;0;12;120.5;35;20;95;"
+                 "4.1;14;10;<B>;" +
+                 QByteArray(pad, ':') + ";3*x:;;" + QByteArray(pad, '<') + ";0;1\n";
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt")), units));
+    Catalog catalog;
+    QCOMPARE(LoadCatalog(catalog, dir.path(), QStringLiteral(".")).kind, LoadOutcome::Complete);
+    QCOMPARE(catalog.UnitCount[0], qint16(9));
+    for (int pad = 0; pad < 9; ++pad) {
+        const UnitRecord& r = catalog.Units[0][static_cast<size_t>(pad)];
+        QCOMPARE(r.Name, QStringLiteral("U") + QString(pad, u':'));
+        QCOMPARE(r.CostPop, qint16(1));
+        QCOMPARE(r.CrushDmg, 0.3f);
+        QCOMPARE(r.Speed, 4.1f);
+        QCOMPARE(r.TrainingTime, qint16(10));
+        QCOMPARE(r.Building, QStringLiteral("<B>"));
+        QCOMPARE(r.UnitType, QString(pad, u':'));
+        QCOMPARE(r.Bonus, QStringLiteral("3*x:"));
+        QVERIFY(r.ImageFile.isEmpty());
+        QCOMPARE(r.TechList, QString(pad, u'<'));
+        QCOMPARE(r.Flying, quint8(0));
+        QCOMPARE(r.AtSea, quint8(1));
+    }
 }
 
 void TestCatalog::missingFileMessage() {
