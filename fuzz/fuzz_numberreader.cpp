@@ -1,10 +1,11 @@
-// The fast number reader against the Qt locale reading of the same separators,
-// which the loaders used before. Input: one byte that picks the number format
-// and the data-file separator, then the text as UTF-8.
+// The fast number reader (and the whole-number reading on top of it) against
+// the Qt locale reading of the same separators, which the loaders used before. Input: one byte that
+// picks the number format and the data-file separator, then the text as UTF-8.
 
 #include "FuzzSupport.h"
 
 #include "platform/NumberReader.h"
+#include "platform/NumberText.h"
 
 #include <QLocale>
 
@@ -76,5 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NumberRead replacedRead = ReadNumber(
         QString(text).replace(QLatin1Char('.'), QChar(point)), reference.format, &replaced);
     FUZZ_CHECK(dataRead == replacedRead && sameValue(mapped, replaced), "\"%s\"", qPrintable(text));
+
+    // A whole number is the reading rounded half to even (plain digits take a
+    // shorter way, which must come to the same).
+    qint64 whole = -7;
+    const IntRead wholeRead = ReadDataInt(text, -32768, 32767, &whole, reference.format);
+    IntRead wholeExpected = IntRead::NotANumber;
+    double rounded = 0;
+    if (expected == NumberRead::Ok) {
+        rounded = std::nearbyint(slow); // the default rounding: to nearest, ties to even
+        wholeExpected = rounded < -32768 || rounded > 32767 ? IntRead::OutOfRange : IntRead::Ok;
+    }
+    FUZZ_CHECK(wholeRead == wholeExpected &&
+                   (wholeRead != IntRead::Ok || static_cast<double>(whole) == rounded),
+               "\"%s\": %d %lld, reference %d %.17g", qPrintable(text), int(wholeRead),
+               static_cast<long long>(whole), int(wholeExpected), rounded);
     return 0;
 }
