@@ -12,6 +12,7 @@
 #include "upgrades/PanelText.h"
 #include "upgrades/StateBattle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -133,7 +134,13 @@ FrmMain::FrmMain(const WindowPaths& paths, const Seams& seams, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_paths(paths), m_seams(seams) {
     RegisterFontSubstitutes();
+    // A new line edit lays its text out once in the application's font before
+    // it takes the window's; with the window's font as the application's for
+    // the while, that font need not be looked up and loaded just for this.
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(SansFont(8.25));
     buildWindow();
+    QApplication::setFont(appFont);
 }
 
 FrmMain::~FrmMain() = default;

@@ -28,6 +28,7 @@ private slots:
     void cleanup();
 
     void cleanStart();
+    void applicationFontKept();
     void geometry_data();
     void geometry();
     void tabOrder();
@@ -85,12 +86,14 @@ private:
     FakeSeams fakes;
     std::unique_ptr<FrmMain> window;
     QByteArray savedPath;
+    QFont startFont;
     std::unique_ptr<QTemporaryDir> desktop;
 };
 
 void TestFrmMain::initTestCase() {
     QLocale::setDefault(QLocale::c());
     savedPath = qgetenv("PATH");
+    startFont = QApplication::font();
 }
 
 void TestFrmMain::init() {
@@ -138,6 +141,14 @@ void TestFrmMain::cleanStart() {
     QCOMPARE(child<QComboBox>("cboUnit1")->insertPolicy(), QComboBox::NoInsert);
     QVERIFY(child<QComboBox>("cboUnit1")->isEditable());
     QCOMPARE(window->state().CurrentUpgradedPlayer, quint8(0));
+}
+
+// Building the window borrows the application's font; the other windows and
+// message boxes still get the one they had.
+void TestFrmMain::applicationFontKept() {
+    // init() has built a window already.
+    QCOMPARE(QApplication::font(), startFont);
+    QCOMPARE(QApplication::font().resolveMask(), startFont.resolveMask());
 }
 
 void TestFrmMain::geometry_data() {
