@@ -9,35 +9,16 @@
 #include <QStringDecoder>
 
 #include <bit>
-#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace {
 
 constexpr int UnitFieldCount = 26;
-
-// The next ';' from p on, or end. Four UTF-16 units are tested at once (the
-// lowest set high bit of `found` marks the first match; a borrow can only set
-// bits above it), since this runs over every unit of every unit line.
-const char16_t* findSemicolon(const char16_t* p, const char16_t* const end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr quint64 Ones = 0x0001000100010001;
-        constexpr quint64 Highs = 0x8000800080008000;
-        constexpr quint64 Semicolons = Ones * u';';
-        for (; end - p >= 4; p += 4) {
-            quint64 word = 0;
-            std::memcpy(&word, p, sizeof word);
-            const quint64 x = word ^ Semicolons;
-            const quint64 found = (x - Ones) & ~x & Highs;
-            if (found)
-                return p + std::countr_zero(found) / 16;
-        }
-    }
-    while (p != end && *p != u';')
-        ++p;
-    return p;
-}
 
 // The first fields of a unit line, as views into it; fields after the last
 // one a unit has are ignored.
@@ -49,16 +30,38 @@ struct UnitFields {
     int count = 0;
 
     explicit UnitFields(QStringView line) {
-        const char16_t* start = line.utf16();
-        const char16_t* const lineEnd = start + line.size();
-        while (count < UnitFieldCount) {
-            const char16_t* const end = findSemicolon(start, lineEnd);
-            begins[count] = start;
-            ends[count] = end;
-            ++count;
-            if (end == lineEnd)
-                break;
-            start = end + 1;
+        const char16_t* const first = line.utf16();
+        const qsizetype size = line.size();
+        int separators = 0;
+        begins[0] = first;
+        auto separatorAt = [&](qsizetype at) {
+            ends[separators++] = first + at;
+            if (separators < UnitFieldCount)
+                begins[separators] = first + at + 1;
+        };
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // This runs over every unit of every unit line: eight units are
+        // compared at once, and only the separators found are visited.
+        const __m128i semicolons = _mm_set1_epi16(u';');
+        for (; i + 8 <= size && separators < UnitFieldCount; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+            // Two mask bits per unit; the lower one stands for it.
+            auto mask =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, semicolons))) &
+                0x5555u;
+            for (; mask != 0 && separators < UnitFieldCount; mask &= mask - 1)
+                separatorAt(i + std::countr_zero(mask) / 2);
+        }
+#endif
+        for (; i < size && separators < UnitFieldCount; ++i)
+            if (first[i] == u';')
+                separatorAt(i);
+        if (separators < UnitFieldCount) {
+            ends[separators] = first + size;
+            count = separators + 1;
+        } else {
+            count = UnitFieldCount;
         }
     }
 
