@@ -10,11 +10,11 @@
 
 #include <bit>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <utility>
 
 namespace {
 
@@ -132,9 +132,8 @@ void readText(const std::optional<QStringView>& field, const QString& previous, 
 // Converts the fields of one unit line in field order; returns the number of
 // the first field that does not convert, or -1. The fields are views into the
 // line: only the texts a record keeps are copied.
-int convertUnitLine(const UnitFields& parts, const NumberRules& rules, const UnitRecord& previous,
+int convertUnitLine(const UnitFields& f, const NumberRules& rules, const UnitRecord& previous,
                     UnitRecord& r) {
-    const UnitFields& f = parts;
     readText(f(0), &r.Name);
     qint16* const integers[] = {&r.Age,      &r.CostFood,  &r.CostWood,
                                 &r.CostGold, &r.CostFavor, &r.CostPop};
