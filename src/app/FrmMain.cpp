@@ -6,11 +6,11 @@
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
+#include "upgrades/StateBattle.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
 #include "upgrades/PanelText.h"
-#include "upgrades/StateBattle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,27 +32,26 @@ const QColor Brown(128, 64, 0);
 // The window was laid out for a narrow sans serif and a narrow fixed-pitch
 // font: Liberation Sans keeps the texts within their boxes where DejaVu Sans
 // would not, and League Mono Condensed fits the damage and armour figures.
-// The main window names them directly: a name that fontconfig does not know
-// costs a failed look-up for every size. The tech dialog still asks for the
-// sans serif by its layout name.
 void RegisterFontSubstitutes() {
     static bool done = false;
     if (done)
         return;
     done = true;
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(
+        QStringLiteral("Lucida Console"),
+        {QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
 }
 
 QFont SansFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
 QFont FixedFont(qreal points) {
-    QFont font;
-    font.setFamilies({QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
+    QFont font(QStringLiteral("Lucida Console"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(points);
     return font;
