@@ -208,8 +208,8 @@ bool ReadDataText(const QString& path, QString* text) {
         return false;
     // Decoded into the caller's text, so a loader that reads file after file
     // reuses one buffer instead of touching fresh memory for each file.
-    text->resize(bytes.size()); // UTF-8 never takes fewer bytes than UTF-16 units
     QStringDecoder utf8(QStringDecoder::Utf8);
+    text->resize(utf8.requiredSpace(bytes.size()));
     const QChar* end = utf8.appendToBuffer(text->data(), bytes);
     text->truncate(end - text->constData());
     if (utf8.hasError())
