@@ -1,5 +1,7 @@
 #include "BreakEven.h"
 
+#include "battle/HitCounting.h"
+
 bool FindBreakEven(const BattleSetup& setup, int searchedSide, const ValueWeights& weights,
                    BreakEvenResult* result, QString* message) {
     BattleSetup trial = setup;
@@ -11,14 +13,9 @@ bool FindBreakEven(const BattleSetup& setup, int searchedSide, const ValueWeight
     *result = BreakEvenResult();
     for (int q = 1; q <= 100; ++q) {
         searched.Quantity = q;
-        const BattleOutcome outcome = FightBattle(trial, plan);
-        if (!outcome.ok) {
-            *message = outcome.message;
-            return false;
-        }
         result->quantity = q;
-        result->battle = outcome.result;
-        if (outcome.result.winner == searchedSide) {
+        result->battle = CountBattle(trial, plan); // no report: counted, not fought hit by hit
+        if (result->battle.winner == searchedSide) {
             result->found = true;
             break;
         }

@@ -1,5 +1,6 @@
 #include "Matrix.h"
 
+#include "battle/HitCounting.h"
 #include "upgrades/AppState.h"
 
 #include <QThread>
@@ -50,26 +51,34 @@ Combatant baseCombatant(const Catalog& catalog, const MatrixUnit& u, int quantit
 
 } // namespace
 
+BattleSetup MatrixCellSetup(const Catalog& catalog, const MatrixQuery& query, const MatrixUnit& row,
+                            const MatrixUnit& column) {
+    const UnitRecord& u1 = catalog.Units[row.Civ][static_cast<size_t>(row.Unit)];
+    const UnitRecord& u2 = catalog.Units[column.Civ][static_cast<size_t>(column.Unit)];
+    BattleSetup setup;
+    setup.Side1 =
+        baseCombatant(catalog, row, BudgetQuantity(query.Budget, UnitValue(u1, query.Weights)));
+    setup.Side2 =
+        baseCombatant(catalog, column, BudgetQuantity(query.Budget, UnitValue(u2, query.Weights)));
+    setup.SimRange = query.SimRange;
+    setup.Separator = query.Separator;
+    return setup;
+}
+
 MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qint64 index,
                            const MatrixUnit& row, const MatrixUnit& column) {
     MatrixCell cell;
     cell.Index = index;
     cell.Unit1 = row;
     cell.Unit2 = column;
-    const UnitRecord& u1 = catalog.Units[row.Civ][static_cast<size_t>(row.Unit)];
-    const UnitRecord& u2 = catalog.Units[column.Civ][static_cast<size_t>(column.Unit)];
-    cell.Quantity1 = BudgetQuantity(query.Budget, UnitValue(u1, query.Weights));
-    cell.Quantity2 = BudgetQuantity(query.Budget, UnitValue(u2, query.Weights));
-
-    BattleSetup setup;
-    setup.Side1 = baseCombatant(catalog, row, cell.Quantity1);
-    setup.Side2 = baseCombatant(catalog, column, cell.Quantity2);
-    setup.SimRange = query.SimRange;
-    setup.Separator = query.Separator;
-    const BattleOutcome outcome = FightBattle(setup);
-    cell.Ok = outcome.ok;
-    cell.Message = outcome.message;
-    cell.Battle = outcome.result;
+    const BattleSetup setup = MatrixCellSetup(catalog, query, row, column);
+    cell.Quantity1 = setup.Side1.Quantity;
+    cell.Quantity2 = setup.Side2.Quantity;
+    // No report: the battle is counted, not fought hit by hit.
+    BattlePlan plan;
+    cell.Ok = PlanBattle(setup, &plan, &cell.Message);
+    if (cell.Ok)
+        cell.Battle = CountBattle(setup, plan);
     cell.Value1 = SideValue(setup.Side1, query.Weights);
     cell.Value2 = SideValue(setup.Side2, query.Weights);
     if (cell.Ok) {

@@ -69,6 +69,10 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(qint64, qint64)>& progress = {},
                     const std::atomic<bool>* cancel = nullptr);
 
+// The battle of one cell: both units without techs, each as many as the budget buys.
+BattleSetup MatrixCellSetup(const Catalog& catalog, const MatrixQuery& query, const MatrixUnit& row,
+                            const MatrixUnit& column);
+
 // One cell's battle, as the matrix fights it.
 MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qint64 index,
                            const MatrixUnit& row, const MatrixUnit& column);

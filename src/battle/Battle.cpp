@@ -1,5 +1,6 @@
 #include "Battle.h"
 
+#include "BattleRules.h"
 #include "HitDamage.h"
 #include "Report.h"
 #include "platform/NumberText.h"
@@ -9,7 +10,6 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -51,9 +51,7 @@ template <bool Listed> Volley volley(Army& x, Army& y, int count, ReportWriter& 
     for (int k = 1; k <= count; ++k) {
         float& target = y.hp[static_cast<size_t>(y.last)];
         const float before = target;
-        float after = static_cast<float>(before - x.damage);
-        if (after < 0)
-            after = 0; // damage beyond the remaining hit points is lost
+        const float after = HitPointsAfterHit(before, x.damage);
         target = after;
         if (after < before)
             v.lowered = true;
@@ -143,36 +141,23 @@ void Engine::roundDone(bool approach) {
     options_.OnRound(t);
 }
 
-// Flying and naval rules; a melee side is one whose base range is 0 or less.
-// True when neither side deals damage afterwards.
+// Flying and naval rules. True when neither side deals damage afterwards.
 bool Engine::noDamageRules() {
-    const UnitRecord& u1 = army1_.unit();
-    const UnitRecord& u2 = army2_.unit();
-    const bool melee1 = u1.Range <= 0;
-    const bool melee2 = u2.Range <= 0;
-    if (u1.Flying == 1 && melee2) {
-        army2_.damage = 0;
-        report([&] { return FlyingNote(u2.Name, u1.Name); });
-    }
-    if (u2.Flying == 1 && melee1) {
-        army1_.damage = 0;
-        report([&] { return FlyingNote(u1.Name, u2.Name); });
-    }
-    if (u1.AtSea == 1 && melee2 && u2.AtSea == 0) {
-        army2_.damage = 0;
-        report([&] { return AtSeaNote(u2.Name, u1.Name); });
-    }
-    if (u2.AtSea == 1 && melee1 && u1.AtSea == 0) {
-        army1_.damage = 0;
-        report([&] { return AtSeaNote(u1.Name, u2.Name); });
-    }
-    if (u1.AtSea == 1 && melee1 && u2.AtSea == 0) {
-        army1_.damage = 0;
-        report([&] { return WontReachNote(u1.Name, u2.Name); });
-    }
-    if (u2.AtSea == 1 && melee2 && u1.AtSea == 0) {
-        army2_.damage = 0;
-        report([&] { return WontReachNote(u2.Name, u1.Name); });
+    for (const NoDamageRule& rule : FindNoDamageRules(army1_.unit(), army2_.unit())) {
+        Army& silenced = rule.side == 1 ? army1_ : army2_;
+        const Army& other = rule.side == 1 ? army2_ : army1_;
+        silenced.damage = 0;
+        report([&] {
+            switch (rule.kind) {
+            case NoDamageRule::Flying:
+                return FlyingNote(silenced.name(), other.name());
+            case NoDamageRule::AtSea:
+                return AtSeaNote(silenced.name(), other.name());
+            case NoDamageRule::WontReach:
+                break;
+            }
+            return WontReachNote(silenced.name(), other.name());
+        });
     }
     if (army1_.damage == 0 && army2_.damage == 0) {
         report([] { return NeitherLine(); });
@@ -234,17 +219,8 @@ void Engine::fight() {
 }
 
 BattleResult Engine::tally() const {
-    BattleResult result;
-    result.survivors1 = army1_.alive();
-    result.survivors2 = army2_.alive();
-    result.winner = result.survivors1 > result.survivors2   ? 1
-                    : result.survivors2 > result.survivors1 ? 2
-                                                            : 0;
-    result.rounds = static_cast<int>(qMin<qint64>(round_, INT_MAX));
-    result.hitDamage1 = army1_.damage;
-    result.hitDamage2 = army2_.damage;
-    result.attackLines = attackLines_;
-    return result;
+    return EndResult(army1_.alive(), army2_.alive(), round_, army1_.damage, army2_.damage,
+                     attackLines_);
 }
 
 BattleResult Engine::Run() {

@@ -1,0 +1,313 @@
+#include "HitCounting.h"
+
+#include "BattleRules.h"
+
+#include <QtNumeric>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
+    qint64 i = 0;
+    float h = hitPoints;
+    stretches_.append({0, h, 0});
+    for (;;) {
+        if (i > 0 && h <= 0) {
+            felling_ = i;
+            break;
+        }
+        qint64 steps = 0;
+        double step = 0;
+        if (sameStepRun(h, &steps, &step)) {
+            stretches_.last().step = step;
+            if (step < 0 && lowering_ < 0) // healing hits
+                lowering_ = i;
+            i += steps;
+            h = static_cast<float>(static_cast<double>(h) - static_cast<double>(steps) * step);
+            stretches_.append({i, h, 0});
+            continue;
+        }
+        const float next = HitPointsAfterHit(h, damage);
+        if (!(next < h) && lowering_ < 0)
+            lowering_ = i;
+        if (next <= 0) {
+            stretches_.append({i + 1, next, 0});
+            felling_ = i + 1;
+            break;
+        }
+        // The same value again (bit for bit: a NaN may first lose its payload)
+        // is the same value for ever: the last stretch stands for every later hit.
+        if (std::bit_cast<quint32>(next) == std::bit_cast<quint32>(h))
+            break;
+        ++i;
+        h = next;
+        stretches_.append({i, h, 0});
+    }
+    // Once a hit fails to lower the hit points no later one does: a hit that
+    // takes off nothing leaves the same value, a healing hit raises it for good,
+    // and a NaN stays NaN. Only the felling hit can follow a rise (from below 0).
+    if (lowering_ < 0)
+        lowering_ = felling_;
+}
+
+// Between lo and hi the floats lie ulp apart. A hit whose exact result stays
+// there is rounded on that grid, so it takes off the same number of ulps from
+// every float of the grid, save that a result exactly between two floats
+// rounds to the even one: after one such hit every value is even and the step
+// is the same from then on. So when two hits in a row take the same step, every
+// hit does until the exact result leaves the grid. All the double arithmetic
+// below is exact: the values are multiples of ulp below 2 hi, and a damage that
+// moves them at all is at least ulp / 2 (and below hi).
+bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
+    const float damage = damage_;
+    if (!(from > 0) || !qIsFinite(from) || !qIsFinite(damage) || damage == 0)
+        return false;
+    int exponent = 0;
+    std::frexp(from, &exponent); // from = m * 2^exponent, 0.5 <= m < 1
+    double lo = 0;
+    double hi = 0x1p-125;
+    double ulp = 0x1p-149; // the denormals and the lowest normal floats share a grid
+    if (exponent > -125) {
+        lo = std::ldexp(1.0, exponent - 1);
+        hi = std::ldexp(1.0, exponent);
+        ulp = std::ldexp(1.0, exponent - 24);
+    }
+    const double d = damage;
+    // Healing hits stop one ulp short of hi: the next float up is coarser.
+    auto onGrid = [&](double h) {
+        const double exact = h - d;
+        return d > 0 ? exact >= lo : exact <= hi - ulp;
+    };
+    const double v = from;
+    if (!onGrid(v))
+        return false;
+    const float w = HitPointsAfterHit(from, damage);
+    if (!onGrid(w))
+        return false;
+    const float x = HitPointsAfterHit(w, damage);
+    const double first = v - static_cast<double>(w);
+    if (first == 0 || first != static_cast<double>(w) - static_cast<double>(x))
+        return false;
+    // The last t from which a hit stays on the grid; t = 1 does.
+    const double room = d > 0 ? (v - d - lo) / first : (hi - ulp - (v - d)) / -first;
+    qint64 t = std::max<qint64>(1, static_cast<qint64>(std::floor(room)));
+    auto from_t = [&](qint64 k) { return v - static_cast<double>(k) * first; };
+    while (t > 1 && !onGrid(from_t(t)))
+        --t;
+    while (onGrid(from_t(t + 1)))
+        ++t;
+    *steps = t + 1;
+    *step = first;
+    return true;
+}
+
+float HitSequence::At(qint64 i) const {
+    const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
+                                        [](qint64 n, const Stretch& s) { return n < s.start; });
+    const Stretch& s = *(after - 1);
+    if (s.step == 0)
+        return s.value;
+    return static_cast<float>(static_cast<double>(s.value) -
+                              static_cast<double>(i - s.start) * s.step);
+}
+
+namespace {
+
+// A side as hits see it: its living units are 1 .. last + 1, all fresh but the
+// last one, which has taken `taken` hits.
+struct CountedArmy {
+    HitSequence hits; // of one of its units under the other side's damage
+    int last = -1;    // highest-numbered living unit, the next target; -1: none
+    qint64 taken = 0;
+    int attackers = 0;
+    float damage = 0;
+
+    float fresh() const { return hits.At(0); }
+    float target() const { return hits.At(taken); }
+    // Unit 1's hit points (a fallen unit keeps 0).
+    float first() const { return last < 0 ? 0.0f : last > 0 ? fresh() : target(); }
+    int alive() const {
+        if (last < 0)
+            return 0;
+        return (fresh() > 0 ? last : 0) + (target() > 0 ? 1 : 0);
+    }
+    // The sum the stepwise engine makes unit by unit: `last` fresh units of H
+    // give the partial sums H, 2 H, ..., last * H, each exact in double (at
+    // most 24 + 7 bits), so the sum so far is last * H exactly; the target's
+    // hit points are then added with the one rounding the stepwise sum makes
+    // too, and the fallen units add +0.
+    double hitPoints() const {
+        if (last < 0)
+            return 0;
+        const float h = fresh();
+        const double units = last > 0 && h > 0 ? last * static_cast<double>(h) : 0.0;
+        const float t = target();
+        return units + (t > 0 ? static_cast<double>(t) : 0.0);
+    }
+};
+
+struct Volley {
+    qint64 hits = 0;
+    bool lowered = false;
+};
+
+// `count` hits on y, unit after unit, stopping when y has no unit left.
+Volley volley(CountedArmy& y, qint64 count) {
+    Volley v;
+    if (y.last < 0 || count <= 0)
+        return v;
+    const qint64 felling = y.hits.Felling();
+    const qint64 lowering = y.hits.Lowering();
+    const qint64 toFell = felling - y.taken;
+    if (count < toFell) {
+        v.hits = count;
+        v.lowered = y.taken < lowering;
+        y.taken += count;
+        return v;
+    }
+    v.hits = toFell;
+    v.lowered = y.taken < lowering;
+    count -= toFell;
+    y.taken = 0;
+    if (--y.last < 0 || count == 0)
+        return v;
+    const qint64 felled = std::min<qint64>(count / felling, y.last + 1);
+    if (felled > 0) {
+        v.hits += felled * felling;
+        v.lowered = v.lowered || lowering > 0;
+        y.last -= static_cast<int>(felled);
+        count -= felled * felling;
+    }
+    if (y.last < 0 || count == 0)
+        return v;
+    v.hits += count;
+    v.lowered = v.lowered || lowering > 0;
+    y.taken = count;
+    return v;
+}
+
+// The stepwise engine's run, step for step, with volleys counted instead of
+// fought hit by hit.
+class Counter {
+public:
+    Counter(const BattleSetup& setup, const BattlePlan& plan,
+            const std::function<void(const RoundTally&)>& onRound, qint64 listingLimit)
+        : Counter(setup, plan, onRound, listingLimit, HitDamagesAfterRules(setup, plan)) {}
+
+    BattleResult Run();
+
+private:
+    Counter(const BattleSetup& setup, const BattlePlan& plan,
+            const std::function<void(const RoundTally&)>& onRound, qint64 listingLimit,
+            const std::pair<float, float>& damage)
+        : setup_(setup), plan_(plan), onRound_(onRound),
+          listingLimit_(listingLimit), army1_{army(setup.Side1, damage.first, damage.second)},
+          army2_{army(setup.Side2, damage.second, damage.first)} {}
+
+    // A side's army: its units go through the hit points its enemy's damage gives them.
+    static CountedArmy army(const Combatant& side, float damage, float enemyDamage) {
+        return {HitSequence(side.Unit.EffHP, enemyDamage), side.Quantity - 1, 0, side.Quantity,
+                damage};
+    }
+    bool approach();
+    void fight();
+    void beginRound();
+    Volley volley(CountedArmy& y, int count);
+    void roundDone(bool approach) const;
+
+    const BattleSetup& setup_;
+    const BattlePlan& plan_;
+    const std::function<void(const RoundTally&)>& onRound_;
+    const qint64 listingLimit_;
+    CountedArmy army1_;
+    CountedArmy army2_;
+    qint64 round_ = 0;
+    qint64 attackLines_ = 0;
+    bool listing_ = true;
+};
+
+void Counter::beginRound() {
+    if (listing_ && attackLines_ >= listingLimit_)
+        listing_ = false;
+    ++round_;
+}
+
+Volley Counter::volley(CountedArmy& y, int count) {
+    const Volley v = ::volley(y, count);
+    if (listing_)
+        attackLines_ += v.hits;
+    return v;
+}
+
+void Counter::roundDone(bool approach) const {
+    if (!onRound_)
+        return;
+    RoundTally t;
+    t.Round = round_;
+    t.Approach = approach;
+    t.Alive1 = army1_.alive();
+    t.Alive2 = army2_.alive();
+    t.HitPoints1 = army1_.hitPoints();
+    t.HitPoints2 = army2_.hitPoints();
+    onRound_(t);
+}
+
+bool Counter::approach() {
+    float distance = setup_.SimRange ? plan_.Distance : 0.0f;
+    if (!(distance > 0))
+        return false;
+    const bool oneIsLong = setup_.Side1.Unit.EffRange > setup_.Side2.Unit.EffRange;
+    CountedArmy& longRange = oneIsLong ? army1_ : army2_;
+    CountedArmy& shortRange = oneIsLong ? army2_ : army1_;
+    const float speed = (oneIsLong ? setup_.Side2 : setup_.Side1).Unit.EffSpeed;
+    bool over = false;
+    while (distance > 0 && shortRange.last >= 0) {
+        beginRound();
+        const Volley v = volley(shortRange, longRange.attackers);
+        const float next = static_cast<float>(distance - speed);
+        const bool closer = next < distance;
+        distance = next;
+        roundDone(true);
+        if (!v.lowered && !closer) {
+            over = true;
+            break;
+        }
+    }
+    army1_.attackers = army1_.last + 1;
+    army2_.attackers = army2_.last + 1;
+    return over;
+}
+
+void Counter::fight() {
+    bool over = army1_.last < 0 || army2_.last < 0;
+    while (!over) {
+        beginRound();
+        const Volley v1 = volley(army2_, army1_.attackers);
+        const Volley v2 = volley(army1_, army2_.attackers);
+        army1_.attackers = army1_.last + 1;
+        army2_.attackers = army2_.last + 1;
+        roundDone(false);
+        over = army1_.first() <= 0 || army2_.first() <= 0 || (!v1.lowered && !v2.lowered);
+    }
+}
+
+BattleResult Counter::Run() {
+    bool over = army1_.damage == 0 && army2_.damage == 0;
+    roundDone(false);
+    if (!over)
+        over = approach();
+    if (!over)
+        fight();
+
+    return EndResult(army1_.alive(), army2_.alive(), round_, army1_.damage, army2_.damage,
+                     attackLines_);
+}
+
+} // namespace
+
+BattleResult CountBattle(const BattleSetup& setup, const BattlePlan& plan,
+                         const std::function<void(const RoundTally&)>& onRound,
+                         qint64 listingLimit) {
+    return Counter(setup, plan, onRound, listingLimit).Run();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "battle/Battle.h"
+
+#include <QVarLengthArray>
+#include <QtGlobal>
+
+#include <functional>
+#include <limits>
+
+// Every unit of a side starts as the same copy, and every hit of the other side
+// takes off the same damage from the highest-numbered living unit, excess lost.
+// So all units of a side go through one and the same sequence of hit points:
+// h(0) = EffHP, h(i + 1) = HitPointsAfterHit(h(i), damage). HitSequence holds
+// it in a few stretches of equal steps (one float grid at a time), so that a
+// unit needing millions of hits costs no more memory than one needing ten.
+class HitSequence {
+public:
+    static constexpr qint64 Never = std::numeric_limits<qint64>::max();
+
+    HitSequence(float hitPoints, float damage);
+
+    // The number of hits that fells a fresh unit (the first i >= 1 with
+    // h(i) <= 0); Never when the hit points get stuck, rise or are NaN.
+    qint64 Felling() const { return felling_; }
+    // Hits number 0 .. Lowering() - 1 lower the hit points (h(i + 1) < h(i));
+    // no later hit does. Lowering() <= Felling().
+    qint64 Lowering() const { return lowering_; }
+    // h(i), for 0 <= i <= Felling().
+    float At(qint64 i) const;
+    // The stretches it is kept in (for tests of its size).
+    qsizetype Stretches() const { return stretches_.size(); }
+
+private:
+    // h(start + t) = value - t * step for the hits up to the next stretch;
+    // every such value is a float, and the arithmetic is exact in double.
+    struct Stretch {
+        qint64 start;
+        float value; // as the hit left it, NaN payload and sign of 0 included
+        double step;
+    };
+    bool sameStepRun(float from, qint64* steps, double* step) const;
+
+    float damage_;
+    qint64 felling_ = Never;
+    qint64 lowering_ = -1;
+    QVarLengthArray<Stretch, 12> stretches_;
+};
+
+// Fights a planned battle without a report by counting hits. Gives exactly
+// what FightBattle gives without a report (every field of the result, the
+// attack lines up to the listing limit included) and calls onRound with the
+// same tallies; a round costs the same whatever the quantities.
+BattleResult CountBattle(const BattleSetup& setup, const BattlePlan& plan,
+                         const std::function<void(const RoundTally&)>& onRound = {},
+                         qint64 listingLimit = ReportListingLimit);
