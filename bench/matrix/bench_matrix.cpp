@@ -1,7 +1,11 @@
 // The shipped data all against all at budget 3000: wall time and battles per
-// second on 1 thread and on every core. Also what one small battle costs
-// built from the window's state, with and without its report.
+// second on 1 thread and on every core; the fights alone, counted and
+// stepwise, over the same planned cells; the whole matrix written as CSV on 2
+// threads. Also what one small battle costs built from the window's state,
+// with and without its report.
 #include "analysis/Matrix.h"
+#include "analysis/MatrixWriters.h"
+#include "battle/HitCounting.h"
 #include "platform/LocaleText.h"
 #include "upgrades/StateBattle.h"
 
@@ -12,11 +16,36 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
 double seconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// The best of a few runs: the machine may be busy with other work.
+template <typename Work> double bestOf(int runs, Work&& work) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, seconds(timer));
+    }
+    return best;
+}
+
+// The CPU time of the calling thread: steadier than the wall clock on a
+// machine that other work keeps busy.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+QString perSecond(double count, double seconds) {
+    return QString::number(count / seconds, 'f', 0);
 }
 
 } // namespace
@@ -60,6 +89,63 @@ int main(int argc, char* argv[]) {
             << QString::number(static_cast<double>(battles) / best, 'f', 0)
             << " battles/s (aim: the whole matrix in at most 2 s)\n";
     }
+
+    // The fights alone over the same planned cells: counted hits against the
+    // stepwise engine, on one thread.
+    query.Jobs = 1;
+    struct Planned {
+        BattleSetup setup;
+        BattlePlan plan;
+    };
+    std::vector<Planned> cells;
+    const std::vector<MatrixUnit> units = MatrixUnits(state.catalog, {});
+    for (const MatrixUnit& row : units) {
+        for (const MatrixUnit& column : units) {
+            Planned cell{MatrixCellSetup(state.catalog, query, row, column), {}};
+            QString message;
+            if (PlanBattle(cell.setup, &cell.plan, &message))
+                cells.push_back(std::move(cell));
+        }
+    }
+    qint64 survivors = 0; // keeps the fights from being optimised away
+    // Taken in turns, the best of several runs each, in thread CPU time.
+    double counted = 1e9;
+    double stepwise = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double start = threadSeconds();
+        for (const Planned& c : cells)
+            survivors += CountBattle(c.setup, c.plan).survivors1;
+        counted = std::min(counted, threadSeconds() - start);
+        start = threadSeconds();
+        for (const Planned& c : cells)
+            survivors += FightBattle(c.setup, c.plan).result.survivors1;
+        stepwise = std::min(stepwise, threadSeconds() - start);
+    }
+    const double battles = static_cast<double>(cells.size());
+    out << "fights alone, " << cells.size()
+        << " planned cells at budget 3000, per CPU-second of one thread: counted "
+        << perSecond(battles, counted) << " battles/s, stepwise " << perSecond(battles, stepwise)
+        << " battles/s, " << QString::number(stepwise / counted, 'f', 1)
+        << "x (aim: counted at least 10x) [" << survivors % 2 << "]\n";
+
+    // The whole matrix as CSV, battles and writing, on 2 threads.
+    query.Jobs = 2;
+    qint64 csvBattles = 0;
+    qint64 csvBytes = 0;
+    const double csv = bestOf(3, [&] {
+        const MatrixRun run = RunMatrix(state.catalog, query);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!WriteMatrix(&buffer, MatrixFormat::Csv, state.catalog, query, run, &error))
+            out << "cannot write the CSV: " << error << '\n';
+        csvBattles = static_cast<qint64>(run.Cells.size());
+        csvBytes = buffer.size();
+    });
+    out << "matrix as CSV, " << csvBattles
+        << " battles on 2 threads: " << QString::number(csv, 'f', 3) << " s wall, "
+        << perSecond(static_cast<double>(csvBattles), csv) << " battles/s, " << csvBytes / 1024
+        << " KiB (aim: 1000000 battles/s)\n";
 
     // One small battle of the window, as Simulate fights it.
     state.p1.QtyText = QStringLiteral("10");

@@ -9,9 +9,22 @@
 #include <cmath>
 
 HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
+    // The first hits one by one (most units fall within them), then stretches.
+    auto record = [this](qint64 index, float value) {
+        if (index < Prefix)
+            prefix_[static_cast<size_t>(known_++)] = value;
+        else
+            stretches_.append({index, value, 0});
+    };
     qint64 i = 0;
     float h = hitPoints;
-    stretches_.append({0, h, 0});
+    record(0, h);
+    // Most units: every hit lowers the hit points until one fells the unit.
+    for (float next; i + 1 < Prefix && (next = HitPointsAfterHit(h, damage)) < h && next > 0;) {
+        prefix_[static_cast<size_t>(++i)] = next;
+        h = next;
+    }
+    known_ = i + 1;
     for (;;) {
         if (i > 0 && h <= 0) {
             felling_ = i;
@@ -19,30 +32,31 @@ HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
         }
         qint64 steps = 0;
         double step = 0;
-        if (sameStepRun(h, &steps, &step)) {
+        if (i >= Prefix && sameStepRun(h, &steps, &step)) {
             stretches_.last().step = step;
             if (step < 0 && lowering_ < 0) // healing hits
                 lowering_ = i;
             i += steps;
             h = static_cast<float>(static_cast<double>(h) - static_cast<double>(steps) * step);
-            stretches_.append({i, h, 0});
+            record(i, h);
             continue;
         }
         const float next = HitPointsAfterHit(h, damage);
         if (!(next < h) && lowering_ < 0)
             lowering_ = i;
         if (next <= 0) {
-            stretches_.append({i + 1, next, 0});
+            record(i + 1, next);
             felling_ = i + 1;
             break;
         }
         // The same value again (bit for bit: a NaN may first lose its payload)
-        // is the same value for ever: the last stretch stands for every later hit.
+        // is the same value for ever: the last one recorded stands for every
+        // later hit.
         if (std::bit_cast<quint32>(next) == std::bit_cast<quint32>(h))
             break;
         ++i;
         h = next;
-        stretches_.append({i, h, 0});
+        record(i, h);
     }
     // Once a hit fails to lower the hit points no later one does: a hit that
     // takes off nothing leaves the same value, a healing hit raises it for good,
@@ -63,15 +77,19 @@ bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
     const float damage = damage_;
     if (!(from > 0) || !qIsFinite(from) || !qIsFinite(damage) || damage == 0)
         return false;
-    int exponent = 0;
-    std::frexp(from, &exponent); // from = m * 2^exponent, 0.5 <= m < 1
+    // The denormals and the lowest normal floats share one grid; above them
+    // each power of two starts a grid (the float's biased exponent says which).
+    const int biased = static_cast<int>(std::bit_cast<quint32>(from) >> 23); // from > 0
     double lo = 0;
     double hi = 0x1p-125;
-    double ulp = 0x1p-149; // the denormals and the lowest normal floats share a grid
-    if (exponent > -125) {
-        lo = std::ldexp(1.0, exponent - 1);
-        hi = std::ldexp(1.0, exponent);
-        ulp = std::ldexp(1.0, exponent - 24);
+    double ulp = 0x1p-149;
+    if (biased > 1) {
+        auto power = [](int exponent) {
+            return std::bit_cast<double>(static_cast<quint64>(exponent + 1023) << 52);
+        };
+        lo = power(biased - 127);
+        hi = 2 * lo;
+        ulp = power(biased - 150);
     }
     const double d = damage;
     // Healing hits stop one ulp short of hi: the next float up is coarser.
@@ -103,6 +121,10 @@ bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
 }
 
 float HitSequence::At(qint64 i) const {
+    if (i < known_)
+        return prefix_[static_cast<size_t>(i)];
+    if (stretches_.isEmpty()) // stuck within the first hits
+        return prefix_[static_cast<size_t>(known_ - 1)];
     const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
                                         [](qint64 n, const Stretch& s) { return n < s.start; });
     const Stretch& s = *(after - 1);
@@ -117,16 +139,23 @@ namespace {
 // A side as hits see it: its living units are 1 .. last + 1, all fresh but the
 // last one, which has taken `taken` hits.
 struct CountedArmy {
-    HitSequence hits; // of one of its units under the other side's damage
-    int last = -1;    // highest-numbered living unit, the next target; -1: none
-    qint64 taken = 0;
-    int attackers = 0;
-    float damage = 0;
+    // Its units go through the hit points its enemy's damage gives them.
+    CountedArmy(const Combatant& side, float damage, float enemyDamage)
+        : hits(side.Unit.EffHP, enemyDamage), last(side.Quantity - 1), attackers(side.Quantity),
+          damage(damage) {}
 
-    float fresh() const { return hits.At(0); }
+    HitSequence hits; // of one of its units under the other side's damage
+    int last;         // highest-numbered living unit, the next target; -1: none
+    qint64 taken = 0;
+    int attackers;
+    float damage;
+
+    float fresh() const { return hits.Fresh(); }
     float target() const { return hits.At(taken); }
-    // Unit 1's hit points (a fallen unit keeps 0).
-    float first() const { return last < 0 ? 0.0f : last > 0 ? fresh() : target(); }
+    // Unit 1 has hit points of 0 or less: it has fallen, or it is fresh and
+    // began so. A unit that has taken hits and still stands has hit points
+    // above 0 (or NaN), or it would have fallen.
+    bool firstDown() const { return last < 0 || ((last > 0 || taken == 0) && fresh() <= 0); }
     int alive() const {
         if (last < 0)
             return 0;
@@ -153,7 +182,7 @@ struct Volley {
 };
 
 // `count` hits on y, unit after unit, stopping when y has no unit left.
-Volley volley(CountedArmy& y, qint64 count) {
+Q_ALWAYS_INLINE Volley volley(CountedArmy& y, qint64 count) {
     Volley v;
     if (y.last < 0 || count <= 0)
         return v;
@@ -172,7 +201,7 @@ Volley volley(CountedArmy& y, qint64 count) {
     y.taken = 0;
     if (--y.last < 0 || count == 0)
         return v;
-    const qint64 felled = std::min<qint64>(count / felling, y.last + 1);
+    const qint64 felled = count < felling ? 0 : std::min<qint64>(count / felling, y.last + 1);
     if (felled > 0) {
         v.hits += felled * felling;
         v.lowered = v.lowered || lowering > 0;
@@ -201,19 +230,24 @@ private:
     Counter(const BattleSetup& setup, const BattlePlan& plan,
             const std::function<void(const RoundTally&)>& onRound, qint64 listingLimit,
             const std::pair<float, float>& damage)
-        : setup_(setup), plan_(plan), onRound_(onRound),
-          listingLimit_(listingLimit), army1_{army(setup.Side1, damage.first, damage.second)},
-          army2_{army(setup.Side2, damage.second, damage.first)} {}
+        : setup_(setup), plan_(plan), onRound_(onRound), listingLimit_(listingLimit),
+          army1_(setup.Side1, damage.first, damage.second),
+          army2_(setup.Side2, damage.second, damage.first) {}
 
-    // A side's army: its units go through the hit points its enemy's damage gives them.
-    static CountedArmy army(const Combatant& side, float damage, float enemyDamage) {
-        return {HitSequence(side.Unit.EffHP, enemyDamage), side.Quantity - 1, 0, side.Quantity,
-                damage};
-    }
     bool approach();
+    void quietRounds();
     void fight();
-    void beginRound();
-    Volley volley(CountedArmy& y, int count);
+    void beginRound() {
+        if (listing_ && attackLines_ >= listingLimit_)
+            listing_ = false;
+        ++round_;
+    }
+    Volley volley(CountedArmy& y, int count) {
+        const Volley v = ::volley(y, count);
+        if (listing_)
+            attackLines_ += v.hits;
+        return v;
+    }
     void roundDone(bool approach) const;
 
     const BattleSetup& setup_;
@@ -226,19 +260,6 @@ private:
     qint64 attackLines_ = 0;
     bool listing_ = true;
 };
-
-void Counter::beginRound() {
-    if (listing_ && attackLines_ >= listingLimit_)
-        listing_ = false;
-    ++round_;
-}
-
-Volley Counter::volley(CountedArmy& y, int count) {
-    const Volley v = ::volley(y, count);
-    if (listing_)
-        attackLines_ += v.hits;
-    return v;
-}
 
 void Counter::roundDone(bool approach) const {
     if (!onRound_)
@@ -279,16 +300,57 @@ bool Counter::approach() {
     return over;
 }
 
+// Rounds from now in which a volley of `count` hits on y fells no unit and
+// lowers hit points, or does not, as in the first of them.
+qint64 sameRounds(const CountedArmy& y, qint64 count) {
+    const qint64 felling = y.hits.Felling();
+    const qint64 lowering = y.hits.Lowering();
+    qint64 rounds = HitSequence::Never;
+    if (felling != HitSequence::Never)
+        rounds = (felling - 1 - y.taken) / count;
+    if (y.taken < lowering && lowering < felling)
+        rounds = std::min(rounds, (lowering - y.taken + count - 1) / count);
+    return rounds;
+}
+
+// Without tallies to report, rounds in which no unit falls are taken in one
+// go: each is like the one before, the same hits on the same two targets.
+void Counter::quietRounds() {
+    const int n1 = army1_.attackers;
+    const int n2 = army2_.attackers;
+    if (army2_.taken + n1 >= army2_.hits.Felling() || army1_.taken + n2 >= army1_.hits.Felling())
+        return; // a unit falls in the next round
+    if (!(army2_.taken < army2_.hits.Lowering() || army1_.taken < army1_.hits.Lowering()))
+        return; // the guard ends the battle in the next round
+    if ((army1_.last > 0 && army1_.fresh() <= 0) || (army2_.last > 0 && army2_.fresh() <= 0))
+        return; // unit 1 began at 0 or less: the next round is the last
+    qint64 rounds = std::min(sameRounds(army2_, n1), sameRounds(army1_, n2));
+    if (rounds == HitSequence::Never)
+        return; // (some hits lower hit points, so some unit falls or they stop)
+    const qint64 hits = n1 + n2;
+    if (listing_) {
+        if (attackLines_ >= listingLimit_)
+            return; // the next round stops the listing
+        rounds = std::min(rounds, (listingLimit_ - 1 - attackLines_) / hits + 1);
+        attackLines_ += rounds * hits;
+    }
+    round_ += rounds;
+    army2_.taken += rounds * n1;
+    army1_.taken += rounds * n2;
+}
+
 void Counter::fight() {
     bool over = army1_.last < 0 || army2_.last < 0;
     while (!over) {
+        if (!onRound_)
+            quietRounds();
         beginRound();
         const Volley v1 = volley(army2_, army1_.attackers);
         const Volley v2 = volley(army1_, army2_.attackers);
         army1_.attackers = army1_.last + 1;
         army2_.attackers = army2_.last + 1;
         roundDone(false);
-        over = army1_.first() <= 0 || army2_.first() <= 0 || (!v1.lowered && !v2.lowered);
+        over = army1_.firstDown() || army2_.firstDown() || (!v1.lowered && !v2.lowered);
     }
 }
 

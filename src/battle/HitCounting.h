@@ -5,15 +5,17 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 #include <limits>
 
 // Every unit of a side starts as the same copy, and every hit of the other side
 // takes off the same damage from the highest-numbered living unit, excess lost.
 // So all units of a side go through one and the same sequence of hit points:
-// h(0) = EffHP, h(i + 1) = HitPointsAfterHit(h(i), damage). HitSequence holds
-// it in a few stretches of equal steps (one float grid at a time), so that a
-// unit needing millions of hits costs no more memory than one needing ten.
+// h(0) = EffHP, h(i + 1) = HitPointsAfterHit(h(i), damage). HitSequence keeps
+// its first values one by one and the rest in a few stretches of equal steps
+// (one float grid at a time), so that a unit needing millions of hits costs
+// no more memory than one needing a hundred.
 class HitSequence {
 public:
     static constexpr qint64 Never = std::numeric_limits<qint64>::max();
@@ -28,10 +30,13 @@ public:
     qint64 Lowering() const { return lowering_; }
     // h(i), for 0 <= i <= Felling().
     float At(qint64 i) const;
-    // The stretches it is kept in (for tests of its size).
+    // h(0), a fresh unit's hit points.
+    float Fresh() const { return prefix_[0]; }
+    // The stretches after the first hits (for tests of its size).
     qsizetype Stretches() const { return stretches_.size(); }
 
 private:
+    static constexpr qint64 Prefix = 64;
     // h(start + t) = value - t * step for the hits up to the next stretch;
     // every such value is a float, and the arithmetic is exact in double.
     struct Stretch {
@@ -44,7 +49,9 @@ private:
     float damage_;
     qint64 felling_ = Never;
     qint64 lowering_ = -1;
-    QVarLengthArray<Stretch, 12> stretches_;
+    std::array<float, Prefix> prefix_; // h(0) .. h(known_ - 1)
+    qint64 known_ = 0;
+    QVarLengthArray<Stretch, 8> stretches_; // from h(Prefix) on
 };
 
 // Fights a planned battle without a report by counting hits. Gives exactly

@@ -79,6 +79,16 @@ Fought counted(const BattleSetup& setup, const BattlePlan& plan, qint64 listingL
     return f;
 }
 
+// Without tallies the counted fight takes quiet rounds in one go; only its
+// result is compared.
+Fought countedQuietly(const BattleSetup& setup, const BattlePlan& plan, qint64 listingLimit,
+                      const Fought& stepwise) {
+    Fought f;
+    f.result = CountBattle(setup, plan, {}, listingLimit);
+    f.tallies = stepwise.tallies;
+    return f;
+}
+
 template <typename T> bool sameBits(T a, T b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -387,6 +397,11 @@ void TestHitCounting::sameBattle_data() {
     QTest::newRow("damage that sticks after one hit")
         << Army{.hp = 100, .damage = 2, .quantity = 1}
         << Army{.hp = 50331652.0f, .damage = 1, .quantity = 3} << true << limit;
+    // The second hit of side 1's volleys finds the float stuck: the round
+    // still lowered hit points, and the battle goes on.
+    QTest::newRow("damage that sticks within a volley")
+        << Army{.hp = 100, .damage = 2, .quantity = 5}
+        << Army{.hp = 50331652.0f, .damage = 0, .quantity = 3} << true << limit;
     QTest::newRow("healing that sticks after millions of hits")
         << Army{.hp = 1700, .damage = -1, .quantity = 100}
         << Army{.hp = 8388608, .damage = 1, .quantity = 1} << false << limit;
@@ -444,9 +459,10 @@ void TestHitCounting::sameBattle() {
     plan.Damage1 = side1.damage;
     plan.Damage2 = side2.damage;
     const Fought step = stepwise(setup, plan, listingLimit);
-    const Fought count = counted(setup, plan, listingLimit);
-    const QString diff = difference(step, count);
+    const QString diff = difference(step, counted(setup, plan, listingLimit));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    const QString quiet = difference(step, countedQuietly(setup, plan, listingLimit, step));
+    QVERIFY2(quiet.isEmpty(), qPrintable(QStringLiteral("without tallies:\n") + quiet));
     // The table means what its names say: every row fights at least round 0.
     QVERIFY(!step.tallies.empty());
 }
@@ -486,8 +502,10 @@ void TestHitCounting::sameBattlesAsTheShippedMatrix() {
             if (!PlanBattle(setup, &plan, &message))
                 continue;
             ++planned;
-            const QString diff = difference(stepwise(setup, plan, ReportListingLimit),
-                                            counted(setup, plan, ReportListingLimit));
+            const Fought step = stepwise(setup, plan, ReportListingLimit);
+            QString diff = difference(step, counted(setup, plan, ReportListingLimit));
+            if (diff.isEmpty())
+                diff = difference(step, countedQuietly(setup, plan, ReportListingLimit, step));
             QVERIFY2(diff.isEmpty(),
                      qPrintable(setup.Side1.Unit.Name + QStringLiteral(" against ") +
                                 setup.Side2.Unit.Name + QLatin1Char('\n') + diff));
