@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
     // The first hits one by one (most units fall within them), then stretches.
@@ -177,42 +178,42 @@ struct CountedArmy {
 };
 
 struct Volley {
-    qint64 hits = 0;
+    int hits = 0;
     bool lowered = false;
 };
 
 // `count` hits on y, unit after unit, stopping when y has no unit left.
-Q_ALWAYS_INLINE Volley volley(CountedArmy& y, qint64 count) {
+Q_ALWAYS_INLINE Volley volley(CountedArmy& y, int count) {
     Volley v;
     if (y.last < 0 || count <= 0)
         return v;
     const qint64 felling = y.hits.Felling();
     const qint64 lowering = y.hits.Lowering();
     const qint64 toFell = felling - y.taken;
+    v.lowered = y.taken < lowering;
     if (count < toFell) {
         v.hits = count;
-        v.lowered = y.taken < lowering;
         y.taken += count;
         return v;
     }
-    v.hits = toFell;
-    v.lowered = y.taken < lowering;
-    count -= toFell;
+    // The target falls; the hits left go to fresh units, `felling` for each.
+    v.hits = static_cast<int>(toFell);
+    int rest = count - v.hits;
     y.taken = 0;
-    if (--y.last < 0 || count == 0)
+    if (--y.last < 0 || rest == 0)
         return v;
-    const qint64 felled = count < felling ? 0 : std::min<qint64>(count / felling, y.last + 1);
-    if (felled > 0) {
-        v.hits += felled * felling;
-        v.lowered = v.lowered || lowering > 0;
-        y.last -= static_cast<int>(felled);
-        count -= felled * felling;
-    }
-    if (y.last < 0 || count == 0)
-        return v;
-    v.hits += count;
     v.lowered = v.lowered || lowering > 0;
-    y.taken = count;
+    if (rest >= felling) {
+        const int k = static_cast<int>(felling); // at most 100 here
+        const int felled = std::min(rest / k, y.last + 1);
+        v.hits += felled * k;
+        rest -= felled * k;
+        y.last -= felled;
+        if (y.last < 0)
+            return v;
+    }
+    v.hits += rest;
+    y.taken = rest;
     return v;
 }
 
@@ -300,6 +301,13 @@ bool Counter::approach() {
     return over;
 }
 
+// a / b for 0 <= a, 0 < b; the 32-bit division is the much quicker one.
+qint64 quotient(qint64 a, qint64 b) {
+    if (a <= UINT32_MAX && b <= UINT32_MAX)
+        return static_cast<quint32>(a) / static_cast<quint32>(b);
+    return a / b;
+}
+
 // Rounds from now in which a volley of `count` hits on y fells no unit and
 // lowers hit points, or does not, as in the first of them.
 qint64 sameRounds(const CountedArmy& y, qint64 count) {
@@ -307,9 +315,9 @@ qint64 sameRounds(const CountedArmy& y, qint64 count) {
     const qint64 lowering = y.hits.Lowering();
     qint64 rounds = HitSequence::Never;
     if (felling != HitSequence::Never)
-        rounds = (felling - 1 - y.taken) / count;
+        rounds = quotient(felling - 1 - y.taken, count);
     if (y.taken < lowering && lowering < felling)
-        rounds = std::min(rounds, (lowering - y.taken + count - 1) / count);
+        rounds = std::min(rounds, quotient(lowering - y.taken + count - 1, count));
     return rounds;
 }
 
@@ -331,7 +339,9 @@ void Counter::quietRounds() {
     if (listing_) {
         if (attackLines_ >= listingLimit_)
             return; // the next round stops the listing
-        rounds = std::min(rounds, (listingLimit_ - 1 - attackLines_) / hits + 1);
+        // Each of them begins below the limit.
+        if (attackLines_ + (rounds - 1) * hits >= listingLimit_)
+            rounds = quotient(listingLimit_ - 1 - attackLines_, hits) + 1;
         attackLines_ += rounds * hits;
     }
     round_ += rounds;
