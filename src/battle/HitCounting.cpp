@@ -20,10 +20,14 @@ HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
     qint64 i = 0;
     float h = hitPoints;
     record(0, h);
-    // Most units: every hit lowers the hit points until one fells the unit.
-    for (float next; i + 1 < Prefix && (next = HitPointsAfterHit(h, damage)) < h && next > 0;) {
+    // Most units: every hit lowers the hit points, to above 0, until one
+    // fells the unit (the loop below takes that one and anything unusual).
+    for (float now = h; i + 1 < Prefix;) {
+        const float next = now - damage;
+        if (!(next < now && next > 0))
+            break;
         prefix_[static_cast<size_t>(++i)] = next;
-        h = next;
+        now = h = next;
     }
     known_ = i + 1;
     for (;;) {
