@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -358,16 +359,27 @@ private slots:
 
     // A thread the system refuses ends the run with a message, not an abort.
     void refusedThreadEndsTheRun() {
+#if defined(__SANITIZE_THREAD__)
+        QSKIP("the thread sanitizer needs a thread of its own");
+#endif
         if (geteuid() != 0)
             QSKIP("needs root to run the program as a user with a process limit");
+        // A user of its own for this run, so that no other process counts
+        // against its limit of one process: the program itself. Every thread
+        // it starts is refused.
+        const uid_t user = static_cast<uid_t>(54000 + getpid() % 1000);
         simtest::RunOptions options;
-        options.childModifier = [] {
-            // One process for a user that runs nothing else: the program
-            // itself. Every thread it starts is refused.
+        options.childModifier = [user] {
             rlimit limit{1, 1};
-            if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgid(54321) != 0 || setuid(54321) != 0)
+            if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 ||
+                setgid(user) != 0 || setuid(user) != 0)
                 _exit(99);
         };
+        // The leak check at exit would need a thread of its own too.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        options.environment = {QStringLiteral("ASAN_OPTIONS=") + asan +
+                               (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                               QStringLiteral("detect_leaks=0")};
         const simtest::Run run =
             simtest::sim({"matrix", "--data", worked(), "--budget", "300", "--jobs", "2"}, options);
         if (run.status == 99)
