@@ -23,8 +23,9 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object: quantity (null when none wins), survivors, "
                        "rounds and value."));
+    const QCommandLineOption lenient = LenientOption();
     parser.addOptions({data, s1.civ, s1.unit, s1.techs, s2.civ, s2.unit, s2.qty, s2.techs, noRange,
-                       weights, json});
+                       weights, json, lenient});
     int status = Success;
     if (!Parse(parser, QStringLiteral("break-even"), arguments, out, err, &status))
         return status;
@@ -42,7 +43,7 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
 
     const QString dataDir = DataDirOf(parser);
     Setup setup;
-    if (const int st = LoadData(setup, dataDir, err); st != Success)
+    if (const int st = LoadData(setup, dataDir, parser.isSet(lenient), err); st != Success)
         return st;
     if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
         return st;
@@ -58,6 +59,9 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
     const BattleResult& r = found.battle;
     const QString name1 = setup.name(1);
     const QString name2 = setup.name(2);
+    if (!CheckValue(found.value1, QStringLiteral("the value of side 1 (%1)").arg(name1), err) ||
+        !CheckValue(found.value2, QStringLiteral("the value of side 2 (%1)").arg(name2), err))
+        return DataError;
     const int q2 = battle.Side2.Quantity;
     if (parser.isSet(json)) {
         JsonObject o;

@@ -1,3 +1,4 @@
+#include "SimProcess.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -15,25 +16,11 @@ class TestSimCommand : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = simtest::Run;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), arguments);
-        Run run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
-    }
+    static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
 
     QStringList battle(const QString& qty1, const QString& qty2) const {
         return {"--data",  dataDir(),   "--civ1",   "westmarch",
@@ -214,10 +201,8 @@ private slots:
                                "--unit1", "bowman", "--civ2", "westmarch"};
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray("bogus");
         QTest::newRow("unknown civilization")
-            << (QStringList(base) << "--unit2"
-                                  << "axeman"
-                                  << "--civ1"
-                                  << "nowhere")
+            << QStringList{"--data", data,     "--civ1",    "nowhere", "--unit1",
+                           "bowman", "--civ2", "westmarch", "--unit2", "axeman"}
             << 2
             << QByteArray("unknown civilization \"nowhere\" for side 1; the civilizations "
                           "are: Westmarch");
@@ -237,8 +222,9 @@ private slots:
         QTest::newRow("missing unit")
             << QStringList{"--data", data, "--civ1", "westmarch", "--unit1", "bowman"} << 2
             << QByteArray("--civ2");
-        QTest::newRow("missing data folder") << QStringList{"--data", data + "/nowhere", "--list"}
-                                             << 1 << QByteArray("Can't find /data/civs.txt");
+        QTest::newRow("missing data folder")
+            << QStringList{"--data", data + "/nowhere", "--list"} << 1
+            << ("kelvador-sim: Can't find " + data.toUtf8() + "/nowhere/civs.txt\n");
         QTest::newRow("report path is a folder") << (QStringList(base) << "--unit2"
                                                                        << "axeman"
                                                                        << "--report" << data)
