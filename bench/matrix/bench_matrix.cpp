@@ -36,12 +36,17 @@ template <typename Work> double bestOf(int runs, Work&& work) {
     return best;
 }
 
-// The CPU time of the calling thread: steadier than the wall clock on a
-// machine that other work keeps busy.
-double threadSeconds() {
+// CPU time: steadier than the wall clock on a machine that other work keeps busy.
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+double threadSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+double processSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 QString perSecond(double count, double seconds) {
@@ -132,7 +137,9 @@ int main(int argc, char* argv[]) {
     query.Jobs = 2;
     qint64 csvBattles = 0;
     qint64 csvBytes = 0;
+    double csvCpu = 1e9; // CPU time of the whole process, all threads
     const double csv = bestOf(3, [&] {
+        const double start = processSeconds();
         const MatrixRun run = RunMatrix(state.catalog, query);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -141,11 +148,13 @@ int main(int argc, char* argv[]) {
             out << "cannot write the CSV: " << error << '\n';
         csvBattles = static_cast<qint64>(run.Cells.size());
         csvBytes = buffer.size();
+        csvCpu = std::min(csvCpu, processSeconds() - start);
     });
     out << "matrix as CSV, " << csvBattles
         << " battles on 2 threads: " << QString::number(csv, 'f', 3) << " s wall, "
-        << perSecond(static_cast<double>(csvBattles), csv) << " battles/s, " << csvBytes / 1024
-        << " KiB (aim: 1000000 battles/s)\n";
+        << perSecond(static_cast<double>(csvBattles), csv) << " battles/s ("
+        << perSecond(static_cast<double>(csvBattles), csvCpu) << " per CPU-second), "
+        << csvBytes / 1024 << " KiB (aim: 1000000 battles/s)\n";
 
     // One small battle of the window, as Simulate fights it.
     state.p1.QtyText = QStringLiteral("10");

@@ -5,8 +5,9 @@
 // allows, with varied, plausible statistics (melee and ranged, flying units,
 // ships, heroes, bonuses). The same seed always gives the same files. The
 // folder is then loaded with the program's own catalog loader; anything but
-// a complete load of every unit is an error. It holds no pictures and no
-// tech file: it is for the matrix and the other analyses.
+// a complete load of every unit is an error. Beside them goes a copy of the
+// shipped techs.txt, whose techs the units name, so that the window and every
+// command can use the folder; there are no pictures (the fallback one shows).
 
 #include "catalog/Catalog.h"
 #include "platform/LocaleText.h"
@@ -217,6 +218,13 @@ int main(int argc, char* argv[]) {
     }
     if (!writeFile(QDir(output).filePath(QStringLiteral("civs.txt")), civList))
         return 1;
+    const QString techs = QDir(output).filePath(QStringLiteral("techs.txt"));
+    QFile::remove(techs);
+    if (!QFile::copy(QStringLiteral(KELVADOR_SHIPPED_DATA_DIR "/techs.txt"), techs)) {
+        std::fprintf(stderr, "kelvador-cataloggen: cannot copy %s to %s\n",
+                     KELVADOR_SHIPPED_DATA_DIR "/techs.txt", qPrintable(techs));
+        return 1;
+    }
 
     // The files must load whole with the program's own loader.
     Catalog catalog;
