@@ -219,10 +219,12 @@ const char* const Script = R"js(
     drawn = '';
   }
   function draw() {
-    var r0 = Math.max(0, Math.floor(wrap.scrollTop / H / ROWS) * ROWS - ROWS);
-    var r1 = Math.min(shownRows.length, r0 + Math.ceil(Math.max(wrap.clientHeight, window.innerHeight) / H) + 3 * ROWS);
-    var c0 = Math.max(0, Math.floor(wrap.scrollLeft / W / COLS) * COLS - COLS);
-    var c1 = Math.min(shown.length, c0 + Math.ceil(wrap.clientWidth / W) + 3 * COLS);
+    // The box is at most 85 % of the window high, so that many rows fill it.
+    var high = Math.max(wrap.clientHeight, 0.85 * window.innerHeight);
+    var r0 = Math.floor(wrap.scrollTop / H / ROWS) * ROWS;
+    var r1 = Math.min(shownRows.length, r0 + Math.ceil(high / H) + ROWS);
+    var c0 = Math.floor(wrap.scrollLeft / W / COLS) * COLS;
+    var c1 = Math.min(shown.length, c0 + Math.ceil(wrap.clientWidth / W) + COLS);
     var at = [r0, r1, c0, c1, mKey, mDown].join();
     if (at === drawn) return;
     drawn = at;
