@@ -272,11 +272,13 @@ const char* const Script = R"js(
     table.innerHTML = h.join('');
   }
   var pending = false;
-  wrap.addEventListener('scroll', function () {
+  function later() {
     if (pending) return;
     pending = true;
     requestAnimationFrame(function () { pending = false; draw(); });
-  });
+  }
+  wrap.addEventListener('scroll', later);
+  window.addEventListener('resize', later);
   function tip(r, k) {
     var c = cells[r][k], s = sides(r, k, c), a = title(rows[r]), b = title(cols[k]);
     var t = s[0] + ' ' + a + ' against ' + s[1] + ' ' + b + '\n';
