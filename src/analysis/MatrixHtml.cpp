@@ -150,7 +150,7 @@ const char* const Script = R"js(
   });
   summary.tHead.addEventListener('click', function (e) {
     var th = e.target.closest('th');
-    if (!th) return;
+    if (!th || !sRows.length) return;
     var k = th.cellIndex;
     var numeric = typeof sValue(sRows[0], k) === 'number';
     sDown = next(sKey, sDown, k, numeric);
