@@ -305,7 +305,13 @@ const char* const Script = R"js(
     pick();
     draw();
   });
-  function refilter() { pick(); draw(); }
+  // Other rows and columns: start again at the top left, where they are.
+  function refilter() {
+    pick();
+    wrap.scrollTop = 0;
+    wrap.scrollLeft = 0;
+    draw();
+  }
   rowBox.addEventListener('input', refilter);
   colBox.addEventListener('input', refilter);
   sortMatrix();
