@@ -1,10 +1,13 @@
 #include "MatrixHtml.h"
 
 #include "analysis/MatrixLook.h"
+#include "analysis/MatrixWriters.h"
 #include "platform/JsonText.h"
 
 #include <QHash>
 #include <QMap>
+
+#include <cmath>
 
 namespace {
 
@@ -27,6 +30,12 @@ QString scriptString(const QString& text) {
         .replace(QLatin1Char('<'), QLatin1String("\\u003c"))
         .replace(QLatin1Char('>'), QLatin1String("\\u003e"))
         .replace(QLatin1Char('&'), QLatin1String("\\u0026"));
+}
+
+// A value in the page's data: a number, or the overflow text (a JSON string)
+// for one beyond the range of numbers, as the CSV writes it.
+QString dataValue(double value) {
+    return std::isfinite(value) ? JsonNumber(value) : scriptString(OverflowText);
 }
 
 // "land", "sea", "air": at sea, flying, or neither ("sea air" for both).
@@ -106,7 +115,8 @@ th,td{white-space:nowrap}
 // survivors2, rounds, lost1, lost2, colour class], followed by [qty1, qty2,
 // value1, value2] when they differ from their row's and column's, and by the
 // message for a battle that could not be fought (winner to lost2 null); null
-// for a cell not in the run.
+// for a cell not in the run. A value beyond the range of numbers is the text
+// "overflow".
 const char* const Script = R"js(
 (function () {
   'use strict';
@@ -186,6 +196,7 @@ const char* const Script = R"js(
     if (!c || c[0] === null || c[0] === 0) return 0;
     var first = c[0] === 1, s = sides(r, k, c);
     var value = first ? s[2] : s[3], lost = first ? c[4] : c[5];
+    if (typeof value !== 'number' || typeof lost !== 'number') return 0; // overflow
     var kept = value > 0 ? 1 - lost / value : 1;
     return first ? kept : -kept;
   }
@@ -478,7 +489,7 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                    scriptString(unitOf(catalog, list[k]).Name) + QLatin1Char(',') +
                    JsonNumber(share) + QStringLiteral(",\"") + WinShareText(share) +
                    QStringLiteral("\",") + QString::number(first[k].Quantity) + QLatin1Char(',') +
-                   JsonNumber(first[k].Value) + QLatin1Char(']');
+                   dataValue(first[k].Value) + QLatin1Char(']');
         }
     };
     out += QStringLiteral("],\n\"rows\":[");
@@ -505,8 +516,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                 out += QLatin1Char('[') + QString::number(b.winner) + QLatin1Char(',') +
                        QString::number(b.survivors1) + QLatin1Char(',') +
                        QString::number(b.survivors2) + QLatin1Char(',') +
-                       QString::number(b.rounds) + QLatin1Char(',') + JsonNumber(c->Lost1) +
-                       QLatin1Char(',') + JsonNumber(c->Lost2) + QLatin1Char(',');
+                       QString::number(b.rounds) + QLatin1Char(',') + dataValue(c->Lost1) +
+                       QLatin1Char(',') + dataValue(c->Lost2) + QLatin1Char(',');
             else
                 out += QStringLiteral("[null,null,null,null,null,null,");
             out += QString::number(cellClass[r * columns + k]);
@@ -515,8 +526,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
             if (!c->Ok || c->Quantity1 != row.Quantity || c->Value1 != row.Value ||
                 c->Quantity2 != column.Quantity || c->Value2 != column.Value)
                 out += QLatin1Char(',') + QString::number(c->Quantity1) + QLatin1Char(',') +
-                       QString::number(c->Quantity2) + QLatin1Char(',') + JsonNumber(c->Value1) +
-                       QLatin1Char(',') + JsonNumber(c->Value2);
+                       QString::number(c->Quantity2) + QLatin1Char(',') + dataValue(c->Value1) +
+                       QLatin1Char(',') + dataValue(c->Value2);
             if (!c->Ok)
                 out += QLatin1Char(',') + scriptString(c->Message);
             out += QLatin1Char(']');

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <limits>
+
 // The matrix page: its embedded data says what the CSV says, it is well-formed,
 // names cannot break out of it, and its summary counts as the window does.
 class TestMatrixHtml : public QObject {
@@ -35,6 +38,8 @@ class TestMatrixHtml : public QObject {
     static QString number(const QJsonValue& v, bool whole) {
         if (v.isNull())
             return QString();
+        if (v.isString()) // a value beyond the range of numbers
+            return v.toString();
         return whole ? QString::number(v.toInteger()) : JsonNumber(v.toDouble());
     }
 
@@ -155,8 +160,9 @@ private slots:
     }
 
     void embeddedDataEqualsCsv_data() {
-        QTest::addColumn<int>("shard");    // K of K/3; 0: the whole matrix
-        QTest::addColumn<bool>("altered"); // a failed cell and a cell of its own quantity
+        QTest::addColumn<int>("shard"); // K of K/3; 0: the whole matrix
+        QTest::addColumn<bool>(
+            "altered"); // a failed cell, one of its own quantity, one overflowing
         QTest::newRow("whole") << 0 << false;
         QTest::newRow("shard 2 of 3") << 2 << false;
         QTest::newRow("failed and odd cells") << 0 << true;
@@ -186,6 +192,9 @@ private slots:
             odd.Quantity1 += 3;
             odd.Value1 += 12.25;
             odd.Value2 = 0.1;
+            MatrixCell& huge = run.Cells[7];
+            huge.Value2 = std::numeric_limits<double>::infinity();
+            huge.Lost2 = std::nan("");
         }
         const QByteArray page = MatrixHtml(m_shipped, query, run);
         const QJsonObject data = pageData(page);
