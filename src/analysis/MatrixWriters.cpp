@@ -8,22 +8,6 @@
 
 namespace {
 
-QString civName(const Catalog& catalog, const MatrixUnit& u) {
-    return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : QString();
-}
-
-const QString& unitName(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Name;
-}
-
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
-
 QString html(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -51,6 +35,22 @@ QString cellColour(const MatrixCell& cell) {
 
 } // namespace
 
+QString MatrixCivName(const Catalog& catalog, const MatrixUnit& u) {
+    return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : QString();
+}
+
+const QString& MatrixUnitName(const Catalog& catalog, const MatrixUnit& u) {
+    return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Name;
+}
+
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
 double MatrixMargin(const MatrixCell& cell) {
     if (!cell.Ok || cell.Battle.winner == 0)
         return 0;
@@ -68,11 +68,11 @@ QByteArray MatrixCsvHeader() {
 
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
     QStringList f{QString::number(c.Index),
-                  csvField(civName(catalog, c.Unit1)),
-                  csvField(unitName(catalog, c.Unit1)),
+                  CsvField(MatrixCivName(catalog, c.Unit1)),
+                  CsvField(MatrixUnitName(catalog, c.Unit1)),
                   QString::number(c.Quantity1),
-                  csvField(civName(catalog, c.Unit2)),
-                  csvField(unitName(catalog, c.Unit2)),
+                  CsvField(MatrixCivName(catalog, c.Unit2)),
+                  CsvField(MatrixUnitName(catalog, c.Unit2)),
                   QString::number(c.Quantity2)};
     if (c.Ok)
         f << QString::number(c.Battle.winner) << QString::number(c.Battle.survivors1)
@@ -93,11 +93,11 @@ QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
     };
     QString line =
         QStringLiteral("{\"cell\":") + QString::number(c.Index) + QStringLiteral(",\"civ1\":") +
-        JsonString(civName(catalog, c.Unit1)) + QStringLiteral(",\"unit1\":") +
-        JsonString(unitName(catalog, c.Unit1)) + QStringLiteral(",\"qty1\":") +
+        JsonString(MatrixCivName(catalog, c.Unit1)) + QStringLiteral(",\"unit1\":") +
+        JsonString(MatrixUnitName(catalog, c.Unit1)) + QStringLiteral(",\"qty1\":") +
         QString::number(c.Quantity1) + QStringLiteral(",\"civ2\":") +
-        JsonString(civName(catalog, c.Unit2)) + QStringLiteral(",\"unit2\":") +
-        JsonString(unitName(catalog, c.Unit2)) + QStringLiteral(",\"qty2\":") +
+        JsonString(MatrixCivName(catalog, c.Unit2)) + QStringLiteral(",\"unit2\":") +
+        JsonString(MatrixUnitName(catalog, c.Unit2)) + QStringLiteral(",\"qty2\":") +
         QString::number(c.Quantity2) + QStringLiteral(",\"winner\":") + number(c.Battle.winner) +
         QStringLiteral(",\"survivors1\":") + number(c.Battle.survivors1) +
         QStringLiteral(",\"survivors2\":") + number(c.Battle.survivors2) +
@@ -158,13 +158,13 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
     out += QStringLiteral("<table id=\"matrix\">\n<thead>\n<tr><th>Side 1 \\ side 2</th>"
                           "<th title=\"Share of its battles the row unit won\">Win share</th>");
     for (const MatrixUnit& u : run.Columns)
-        out += QStringLiteral("<th title=\"") + html(civName(catalog, u)) + QStringLiteral("\">") +
-               html(unitName(catalog, u)) + QStringLiteral("</th>");
+        out += QStringLiteral("<th title=\"") + html(MatrixCivName(catalog, u)) +
+               QStringLiteral("\">") + html(MatrixUnitName(catalog, u)) + QStringLiteral("</th>");
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (size_t r = 0; r < run.Rows.size(); ++r) {
         const MatrixUnit& u = run.Rows[r];
-        out += QStringLiteral("<tr><th>") + html(civName(catalog, u)) + QLatin1Char(' ') +
-               html(unitName(catalog, u)) + QStringLiteral("</th><td class=\"s\">") +
+        out += QStringLiteral("<tr><th>") + html(MatrixCivName(catalog, u)) + QLatin1Char(' ') +
+               html(MatrixUnitName(catalog, u)) + QStringLiteral("</th><td class=\"s\">") +
                share(rowWins[r], rowCells[r]) + QStringLiteral("</td>");
         for (size_t k = 0; k < columns; ++k) {
             const MatrixCell* c = at[r * columns + k];
@@ -172,8 +172,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                 out += QStringLiteral("<td class=\"c\" data-v=\"0\"></td>");
                 continue;
             }
-            const QString name1 = html(unitName(catalog, c->Unit1));
-            const QString name2 = html(unitName(catalog, c->Unit2));
+            const QString name1 = html(MatrixUnitName(catalog, c->Unit1));
+            const QString name2 = html(MatrixUnitName(catalog, c->Unit2));
             QString tip = QString::number(c->Quantity1) + QLatin1Char(' ') + name1 +
                           QStringLiteral(" against ") + QString::number(c->Quantity2) +
                           QLatin1Char(' ') + name2 + QStringLiteral("&#10;");

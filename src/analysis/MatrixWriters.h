@@ -19,6 +19,12 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run);
 
+// The civilization and the name of a row or column unit.
+QString MatrixCivName(const Catalog& catalog, const MatrixUnit& unit);
+const QString& MatrixUnitName(const Catalog& catalog, const MatrixUnit& unit);
+// A CSV field, quoted as RFC 4180 asks when it holds a comma, quote or line end.
+QString CsvField(const QString& text);
+
 // The whole run in one format. False (with the device's error) when a write fails.
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
                  const MatrixQuery& query, const MatrixRun& run, QString* error);

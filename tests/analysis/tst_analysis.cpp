@@ -1,3 +1,5 @@
+#include "WindowPath.h"
+
 #include "analysis/BreakEven.h"
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
@@ -34,13 +36,6 @@ class TestAnalysis : public QObject {
         state.p1.QtyText = QString::number(q1);
         state.p2.QtyText = QString::number(q2);
         return state;
-    }
-
-    static BattleResult single(const AppState& state) {
-        const BattleOutcome outcome = RunBattle(state, nullptr, QDateTime());
-        if (!outcome.ok)
-            qFatal("%s", qPrintable(outcome.message));
-        return outcome.result;
     }
 
     static QByteArray written(const Catalog& catalog, const MatrixQuery& query,
@@ -157,7 +152,7 @@ private slots:
         BattleResult expectedBattle;
         for (int q = 1; q <= 100 && expected == 0; ++q) {
             state.p1.QtyText = QString::number(q);
-            expectedBattle = single(state);
+            expectedBattle = windowpath::single(state);
             if (expectedBattle.winner == 1)
                 expected = q;
         }
@@ -187,7 +182,7 @@ private slots:
         QCOMPARE(result.battle.winner, 2);
         if (result.quantity > 1) {
             state.p2.QtyText = QString::number(result.quantity - 1);
-            QVERIFY(single(state).winner != 2);
+            QVERIFY(windowpath::single(state).winner != 2);
         }
     }
 
@@ -212,7 +207,7 @@ private slots:
             const AppState state = picked(m_state.catalog.CivEntries.at(cell.Unit1.Civ), u1.Name,
                                           m_state.catalog.CivEntries.at(cell.Unit2.Civ), u2.Name,
                                           cell.Quantity1, cell.Quantity2);
-            const BattleResult r = single(state);
+            const BattleResult r = windowpath::single(state);
             QVERIFY(cell.Ok);
             QCOMPARE(cell.Battle.winner, r.winner);
             QCOMPARE(cell.Battle.survivors1, r.survivors1);
