@@ -16,19 +16,17 @@ CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const 
     row.Unit = candidate;
     const UnitRecord& u1 = catalog.Units[candidate.Civ][static_cast<size_t>(candidate.Unit)];
     const UnitRecord& u2 = catalog.Units[query.Unit2.Civ][static_cast<size_t>(query.Unit2.Unit)];
-    const UnitTechs t1 = ApplyTechSet(query.Techs1, u1, u2, techs);
-    const UnitTechs t2 = ApplyTechSet(query.Techs2, u2, u1, techs);
-    row.Techs1 = t1.names;
-    row.Techs2 = t2.names;
-    if (!t1.ok || !t2.ok) {
-        row.Message = QStringLiteral("the techs of %1 against %2 overflow its statistics")
-                          .arg(t1.ok ? u2.Name : u1.Name, t1.ok ? u1.Name : u2.Name);
+    const MatchupTechs m = ApplyTechSets(query.Techs1, u1, query.Techs2, u2, techs);
+    row.Techs1 = m.Side1.names;
+    row.Techs2 = m.Side2.names;
+    if (!m.Ok) {
+        row.Message = m.Message;
         return row;
     }
 
     BattleSetup setup;
-    setup.Side1 = TechCombatant(t1, 1);
-    setup.Side2 = TechCombatant(t2, query.Quantity2);
+    setup.Side1 = TechCombatant(m.Side1, 1);
+    setup.Side2 = TechCombatant(m.Side2, query.Quantity2);
     setup.SimRange = query.SimRange;
     setup.Separator = query.Separator;
     BreakEvenResult found;

@@ -89,6 +89,21 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
     return result;
 }
 
+MatchupTechs ApplyTechSets(const TechSet& set1, const UnitRecord& unit1, const TechSet& set2,
+                           const UnitRecord& unit2, const TechCatalog& catalog) {
+    MatchupTechs m;
+    m.Side1 = ApplyTechSet(set1, unit1, unit2, catalog);
+    m.Side2 = ApplyTechSet(set2, unit2, unit1, catalog);
+    m.Ok = m.Side1.ok && m.Side2.ok;
+    if (!m.Ok) {
+        const UnitRecord& unit = m.Side1.ok ? unit2 : unit1;
+        const UnitRecord& enemy = m.Side1.ok ? unit1 : unit2;
+        m.Message = QStringLiteral("The techs of %1 against %2 take its statistics out of range")
+                        .arg(unit.Name, enemy.Name);
+    }
+    return m;
+}
+
 Combatant TechCombatant(const UnitTechs& techs, int quantity) {
     Combatant c;
     c.Unit = techs.unit;

@@ -48,6 +48,16 @@ struct UnitTechs {
 UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
                        const TechCatalog& catalog);
 
+// Both units of a matchup with their sets, each judged against the other.
+struct MatchupTechs {
+    UnitTechs Side1;
+    UnitTechs Side2;
+    bool Ok = true;  // false: a side's techs overflow its unit's statistics
+    QString Message; // then names the unit
+};
+MatchupTechs ApplyTechSets(const TechSet& set1, const UnitRecord& unit1, const TechSet& set2,
+                           const UnitRecord& unit2, const TechCatalog& catalog);
+
 // A combatant of that unit: effective unit, quantity, upgrades text, tech costs.
 Combatant TechCombatant(const UnitTechs& techs, int quantity);
 

@@ -2,6 +2,7 @@
 #include "WindowPath.h"
 
 #include "analysis/Matrix.h"
+#include "analysis/MatrixTechs.h"
 #include "analysis/TechSet.h"
 #include "analysis/Value.h"
 #include "upgrades/AppliedTechs.h"
@@ -293,6 +294,26 @@ private slots:
         QCOMPARE(got.currentTech, currentTech);
     }
 
+    // A tech that takes a statistic beyond the float range cannot be fought
+    // with: the window keeps its old unit, an analysis reports the matchup.
+    void anOverflowingTechIsReported() {
+        TechCatalog catalog;
+        catalog.Techs[0].Name = QStringLiteral("Colossal");
+        catalog.Techs[0].DisplayName = QStringLiteral("Colossal");
+        catalog.Techs[0].HackDmgMultiplier = 3e38f;
+        catalog.TechCount = 1;
+        UnitRecord giant = testsupport::unit({.name = "Giant", .hack = 10});
+        giant.TechList = QStringLiteral("Colossal");
+        const UnitRecord dwarf = testsupport::unit({.name = "Dwarf"});
+        const MatchupTechs bare = ApplyTechSets({}, giant, {}, dwarf, catalog);
+        QVERIFY(bare.Ok);
+        const MatchupTechs m = ApplyTechSets({}, dwarf, ParseTechSet("all"), giant, catalog);
+        QVERIFY(!m.Ok);
+        QVERIFY(m.Side1.ok && !m.Side2.ok);
+        QCOMPARE(m.Message, QStringLiteral("The techs of Giant against Dwarf take its statistics "
+                                           "out of range"));
+    }
+
     // A side's value charges its techs with the unit costs' weights: 12
     // Pikemen (35 food, 20 wood) with Sharp Edge (100 food, 50 gold) and Spear
     // Wall (80 food, 60 wood), gold weighed double: 12 × 55 + 180 + 60 + 100.
@@ -334,6 +355,61 @@ private slots:
         // Tech costs never buy more units than none.
         QVERIFY(BudgetQuantityWithTechs(budget, unitValue, techValue) <=
                 BudgetQuantity(budget, unitValue));
+    }
+
+    // A matrix cell with sets none is the matrix's own bare cell.
+    void matrixSidesWithoutTechsAreTheBareCell() {
+        MatrixQuery query;
+        query.Budget = 1500;
+        query.Separator = QStringLiteral(".");
+        const Catalog& catalog = m_shipped.catalog;
+        const std::vector<MatrixUnit> rows = MatrixUnits(catalog, {0});
+        const std::vector<MatrixUnit> columns = MatrixUnits(catalog, {4});
+        for (const MatrixUnit& r : rows) {
+            for (const MatrixUnit& c : columns) {
+                const MatrixCell cell = FightMatrixCell(catalog, query, 0, r, c);
+                const MatrixCellSides sides = MatrixCellSidesWithTechs(
+                    catalog, m_shippedTechs, {}, {}, query.Budget, query.Weights, r, c);
+                QVERIFY(sides.Ok);
+                QCOMPARE(sides.Side1.Quantity, cell.Quantity1);
+                QCOMPARE(sides.Side2.Quantity, cell.Quantity2);
+                QVERIFY(sides.Techs1.isEmpty() && sides.Techs2.isEmpty());
+                BattleSetup setup;
+                setup.Side1 = sides.Side1;
+                setup.Side2 = sides.Side2;
+                setup.Separator = query.Separator;
+                const BattleOutcome outcome = FightBattle(setup);
+                QCOMPARE(outcome.ok, cell.Ok);
+                QCOMPARE(outcome.result.winner, cell.Battle.winner);
+                QCOMPARE(outcome.result.survivors1, cell.Battle.survivors1);
+                QCOMPARE(outcome.result.survivors2, cell.Battle.survivors2);
+                QCOMPARE(outcome.result.rounds, cell.Battle.rounds);
+                QCOMPARE(SideValue(setup.Side1, query.Weights), cell.Value1);
+                QCOMPARE(SideValue(setup.Side2, query.Weights), cell.Value2);
+            }
+        }
+    }
+
+    // Techs are paid from the budget first: 1000 buys 18 bare Pikemen (55
+    // each), and with every tech against Goat Riders (870 in all) only 2.
+    void techCostsLowerTheQuantityAtABudget() {
+        const MatrixUnit pikeman{0, 0};
+        const MatrixUnit rider{1, 2};
+        const MatrixCellSides bare = MatrixCellSidesWithTechs(
+            m_shipped.catalog, m_shippedTechs, {}, {}, 1000, ValueWeights(), pikeman, rider);
+        const MatrixCellSides all =
+            MatrixCellSidesWithTechs(m_shipped.catalog, m_shippedTechs, ParseTechSet("all"),
+                                     ParseTechSet("all"), 1000, ValueWeights(), pikeman, rider);
+        QCOMPARE(bare.Side1.Quantity, 18);
+        QCOMPARE(TechValue(all.Side1.TechCost, ValueWeights()), 870.0);
+        QCOMPARE(all.Side1.Quantity, 2);
+        QCOMPARE(
+            TechNamesField(all.Techs1),
+            QStringLiteral("SharpEdge-ThickHide-SpearWall-DrillYard-ShieldWall-BelmoriGrudge"));
+        QCOMPARE(all.Side2.Quantity,
+                 BudgetQuantityWithTechs(1000, 65, TechValue(all.Side2.TechCost, ValueWeights())));
+        QVERIFY(all.Side2.Quantity < bare.Side2.Quantity);
+        QCOMPARE(TechNamesField({}), QString());
     }
 
     void withoutTechCostsTheBudgetRuleIsUnchanged() {
