@@ -88,25 +88,31 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
 }
 
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
-    auto number = [&c](int value) {
-        return c.Ok ? QString::number(value) : QStringLiteral("null");
-    };
-    QString line =
-        QStringLiteral("{\"cell\":") + QString::number(c.Index) + QStringLiteral(",\"civ1\":") +
-        JsonString(MatrixCivName(catalog, c.Unit1)) + QStringLiteral(",\"unit1\":") +
-        JsonString(MatrixUnitName(catalog, c.Unit1)) + QStringLiteral(",\"qty1\":") +
-        QString::number(c.Quantity1) + QStringLiteral(",\"civ2\":") +
-        JsonString(MatrixCivName(catalog, c.Unit2)) + QStringLiteral(",\"unit2\":") +
-        JsonString(MatrixUnitName(catalog, c.Unit2)) + QStringLiteral(",\"qty2\":") +
-        QString::number(c.Quantity2) + QStringLiteral(",\"winner\":") + number(c.Battle.winner) +
-        QStringLiteral(",\"survivors1\":") + number(c.Battle.survivors1) +
-        QStringLiteral(",\"survivors2\":") + number(c.Battle.survivors2) +
-        QStringLiteral(",\"rounds\":") + number(c.Battle.rounds) + QStringLiteral(",\"value1\":") +
-        JsonNumber(c.Value1) + QStringLiteral(",\"value2\":") + JsonNumber(c.Value2) +
-        QStringLiteral(",\"lost1\":") + (c.Ok ? JsonNumber(c.Lost1) : QStringLiteral("null")) +
-        QStringLiteral(",\"lost2\":") + (c.Ok ? JsonNumber(c.Lost2) : QStringLiteral("null")) +
-        QStringLiteral("}\n");
-    return line.toUtf8();
+    JsonObject o;
+    o.add(QStringLiteral("cell"), c.Index)
+        .add(QStringLiteral("civ1"), MatrixCivName(catalog, c.Unit1))
+        .add(QStringLiteral("unit1"), MatrixUnitName(catalog, c.Unit1))
+        .add(QStringLiteral("qty1"), c.Quantity1)
+        .add(QStringLiteral("civ2"), MatrixCivName(catalog, c.Unit2))
+        .add(QStringLiteral("unit2"), MatrixUnitName(catalog, c.Unit2))
+        .add(QStringLiteral("qty2"), c.Quantity2);
+    // A cell that could not be fought has no battle numbers.
+    const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
+                                                  {"survivors1", c.Battle.survivors1},
+                                                  {"survivors2", c.Battle.survivors2},
+                                                  {"rounds", c.Battle.rounds}};
+    for (const auto& [key, value] : battle) {
+        if (c.Ok)
+            o.add(QLatin1String(key), value);
+        else
+            o.addNull(QLatin1String(key));
+    }
+    o.add(QStringLiteral("value1"), c.Value1).add(QStringLiteral("value2"), c.Value2);
+    if (c.Ok)
+        o.add(QStringLiteral("lost1"), c.Lost1).add(QStringLiteral("lost2"), c.Lost2);
+    else
+        o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
+    return (o.text() + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run) {
