@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::LocaleChoice& locale = fuzz::PickLocale(size ? data[size - 1] : 0);

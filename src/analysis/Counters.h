@@ -1,12 +1,13 @@
 #pragma once
 
 #include "analysis/Matrix.h"
+#include "analysis/SideValue.h"
 #include "analysis/TechSet.h"
 #include "analysis/UnitFilter.h"
-#include "analysis/Value.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
+#include "rules/Value.h"
 
 #include <QList>
 #include <QString>

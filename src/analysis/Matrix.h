@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Value.h"
+#include "analysis/SideValue.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
 

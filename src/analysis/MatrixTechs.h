@@ -1,11 +1,12 @@
 #pragma once
 
 #include "analysis/Matrix.h"
+#include "analysis/SideValue.h"
 #include "analysis/TechSet.h"
-#include "analysis/Value.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
+#include "rules/Value.h"
 
 #include <QString>
 #include <QStringList>

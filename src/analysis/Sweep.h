@@ -1,7 +1,8 @@
 #pragma once
 
-#include "analysis/Value.h"
+#include "analysis/SideValue.h"
 #include "battle/Battle.h"
+#include "rules/Value.h"
 
 #include <QByteArray>
 #include <QString>

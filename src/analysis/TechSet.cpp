@@ -1,8 +1,9 @@
 #include "TechSet.h"
 
 #include "analysis/Matrix.h"
-#include "upgrades/AppState.h"
-#include "upgrades/TechSelection.h"
+#include "rules/EffectiveStats.h"
+#include "rules/TechRules.h"
+#include "rules/Value.h"
 
 #include <algorithm>
 

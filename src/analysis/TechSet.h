@@ -2,7 +2,7 @@
 
 #include "battle/Battle.h"
 #include "catalog/UnitRecord.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 #include <QString>
 #include <QStringList>

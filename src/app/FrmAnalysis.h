@@ -3,7 +3,7 @@
 #include "Seams.h"
 #include "analysis/BreakEven.h"
 #include "analysis/Matrix.h"
-#include "analysis/Value.h"
+#include "analysis/SideValue.h"
 #include "battle/Battle.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Seams.h"
 #include "analysis/Matrix.h"
-#include "analysis/Value.h"
+#include "analysis/SideValue.h"
 
 #include <QThread>
 #include <QWidget>

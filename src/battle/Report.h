@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/UnitRecord.h"
+#include "rules/TechCosts.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -118,14 +119,6 @@ QStringList UnlistedLines(qint64 round);
 QStringList EndBlockLines();
 QString WinnerLine(const QString& nameW, qint64 survivors, qint64 rounds);
 QString DrawLine(qint64 rounds);
-
-// Per-side tech totals that the cost block charges.
-struct TechCosts {
-    qint32 Food = 0;
-    qint32 Wood = 0;
-    qint32 Gold = 0;
-    qint32 Favor = 0;
-};
 
 QStringList CostTitleLines();
 // One side's cost block, the closing empty line included. quantity is the whole

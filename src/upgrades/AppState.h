@@ -2,33 +2,9 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/UnitRecord.h"
+#include "rules/EffectiveStats.h"
 
 #include <QString>
-
-// Sums over the techs that the tech dialog applies; shared by both sides and
-// describing only the last hand-over.
-struct Accumulators {
-    float HackDmgUpgradeAdd = 0;
-    float PierceDmgUpgradeAdd = 0;
-    float CrushDmgUpgradeAdd = 0;
-    float HackDmgUpgrade = 0;
-    float PierceDmgUpgrade = 0;
-    float CrushDmgUpgrade = 0;
-    float HackDmgUpgradeMultiplier = 0;
-    float PierceDmgUpgradeMultiplier = 0;
-    float CrushDmgUpgradeMultiplier = 0;
-    float HackArmUpgrade = 0;
-    float PierceArmUpgrade = 0;
-    float CrushArmUpgrade = 0;
-    float HPUpgradeAdd = 0;
-    float HPUpgrade = 0;
-    float SpeedUpgrade = 0;
-    qint32 LOSUpgrade = 0;
-    qint32 TrainingTimeUpgrade = 0;
-    float RangeUpgrade = 0;
-
-    bool operator==(const Accumulators&) const = default;
-};
 
 // What the main window keeps per side (p1..., p2...).
 struct SideState {
@@ -55,7 +31,7 @@ struct SideState {
 // own one and drive it through the same calls.
 struct AppState {
     Catalog catalog;
-    Accumulators acc;
+    Accumulators acc; // shared by both sides; describes only the last hand-over
     bool UpgradeSet = false;
     quint8 CurrentUpgradedPlayer = 0;
     bool SimRange = true; // chkSimRange, ticked by the load step
@@ -74,11 +50,6 @@ struct AppState {
 // Every accumulator to 0, and the side's applied-tech text and tech costs
 // cleared; the other side's stay.
 void ResetUpgrades(AppState& state, int side);
-
-// The effective fields of a record from its base fields and the accumulators,
-// in the order and precision that the upgrade rules fix. False when a formula
-// overflows the float range; the record's effective fields are then unusable.
-bool ComputeEffectiveStats(UnitRecord& record, const Accumulators& acc);
 
 // The side refresh (cboUnit1_Click / cboUnit2_Click) without its panel: takes
 // the side's selections (a missing selection counts as index 0), stores the tech

@@ -1,7 +1,5 @@
 #include "TechSelection.h"
 
-#include "platform/NumberText.h"
-
 #include <algorithm>
 
 namespace {
@@ -11,14 +9,6 @@ constexpr int BoxStep = 300;
 constexpr int HeightBelowLastBox = 700;
 constexpr int SelectAllBottom = 600 + 375; // cmdSelectAll top + height
 constexpr int HeightBelowSelectAll = 400;
-
-// Names joined by "-": an empty text holds no name at all, while "A-" holds
-// "A" and an empty name (a tech code always ends so).
-QStringList splitNames(const QString& names) {
-    if (names.isEmpty())
-        return {};
-    return names.split(QLatin1Char('-'));
-}
 
 } // namespace
 
@@ -66,7 +56,7 @@ void OpenTechDialog(AppState& state, TechDialogState& dialog, const TechCatalog&
     }
     dialog.catalog = catalog;
 
-    const QStringList applied = splitNames(state.Side(dialog.side).CurrentTechCode);
+    const QStringList applied = SplitTechNames(state.Side(dialog.side).CurrentTechCode);
     const SideState& enemy = state.OtherSide(dialog.side);
     dialog.ShownTechs = ListTechs(catalog, state.p1Tech, enemy.Name, enemy.Type, enemy.Civ);
     for (const TechRecord& tech : dialog.ShownTechs) {
@@ -78,78 +68,6 @@ void OpenTechDialog(AppState& state, TechDialogState& dialog, const TechCatalog&
     // Nothing to list, whether the unit names no tech or none of its techs is
     // in the catalog for this enemy: no box to size the dialog by.
     dialog.noTech = dialog.ShownTechCount == 0;
-}
-
-std::vector<TechRecord> ListTechs(const TechCatalog& catalog, const QString& techList,
-                                  const QString& enemyName, const QString& enemyType,
-                                  const QString& enemyCiv) {
-    std::vector<TechRecord> shown;
-    for (const QString& name : splitNames(techList)) {
-        for (int i = 0; i < catalog.TechCount; ++i) {
-            const TechRecord& tech = catalog.Techs[static_cast<size_t>(i)];
-            if (name.compare(tech.Name, Qt::CaseInsensitive) != 0 ||
-                !TechAppliesAgainst(enemyName, enemyType, enemyCiv, tech.EnemyType,
-                                    tech.DisplayName, false, nullptr))
-                continue;
-            // The dialog has room for 51 boxes; further matches are not listed.
-            if (shown.size() >= static_cast<size_t>(TechDialogState::MaxShownTechs))
-                break;
-            shown.push_back(tech);
-        }
-    }
-    return shown;
-}
-
-QString TechCaption(const TechRecord& tech) {
-    QString cost;
-    if (tech.CostFood > 0)
-        cost += IntText(tech.CostFood) + QStringLiteral("F, ");
-    if (tech.CostWood > 0)
-        cost += IntText(tech.CostWood) + QStringLiteral("W, ");
-    if (tech.CostGold > 0)
-        cost += IntText(tech.CostGold) + QStringLiteral("G, ");
-    if (tech.CostFavor > 0)
-        cost += IntText(tech.CostFavor) + QStringLiteral("Fv");
-    if (cost.endsWith(QStringLiteral(", ")))
-        cost.chop(2);
-
-    QString caption = tech.DisplayName;
-    if (!cost.isEmpty())
-        caption += QStringLiteral(" - ") + cost;
-    if (!tech.SpecialBonus.isEmpty())
-        caption += QStringLiteral(" (") + tech.SpecialBonus + QStringLiteral(")");
-    if (!tech.EnemyType.isEmpty())
-        caption += QStringLiteral(" - Only applies against ") + tech.EnemyType;
-    return caption;
-}
-
-bool TechAppliesAgainst(const QString& enemyName, const QString& enemyType, const QString& enemyCiv,
-                        const QString& techEnemyType, const QString& displayName, bool askNote,
-                        QString* note) {
-    if (note)
-        note->clear();
-    if (techEnemyType.isEmpty())
-        return true;
-    const QStringList elements = techEnemyType.split(QLatin1Char('-'));
-    bool matched = false;
-    for (const QString& element : elements) {
-        if (element.compare(enemyName, Qt::CaseInsensitive) == 0 ||
-            element.compare(enemyType, Qt::CaseInsensitive) == 0 ||
-            element.compare(enemyCiv, Qt::CaseInsensitive) == 0) {
-            matched = true;
-            break;
-        }
-    }
-    if (!matched)
-        return false;
-    if (askNote && note) {
-        // Names the enemy's unit type whichever of the three texts matched.
-        *note = QStringLiteral("Note : You have chosen an upgrade (") + displayName +
-                QStringLiteral(") which only applies against ") + enemyType +
-                QStringLiteral(".\r\nPlease be aware of that you must manually remove this "
-                               "upgrade if you should change the enemy type.");
-    }
-    return true;
 }
 
 void SelectAllTechs(TechDialogState& dialog) {
@@ -218,35 +136,6 @@ bool ApplyTechSelection(AppState& state, const TechDialogState& dialog,
     else
         s.CurrentTech.chop(2);
     return refreshed;
-}
-
-void AddTechEffects(Accumulators& a, const TechRecord& t) {
-    // Plain float sums, multipliers included.
-    a.HackDmgUpgrade = a.HackDmgUpgrade + t.HackDmgPercent;
-    a.PierceDmgUpgrade = a.PierceDmgUpgrade + t.PierceDmgPercent;
-    a.CrushDmgUpgrade = a.CrushDmgUpgrade + t.CrushDmgPercent;
-    a.HackArmUpgrade = a.HackArmUpgrade + t.HackArmPercent;
-    a.PierceArmUpgrade = a.PierceArmUpgrade + t.PierceArmPercent;
-    a.CrushArmUpgrade = a.CrushArmUpgrade + t.CrushArmPercent;
-    a.HPUpgrade = a.HPUpgrade + t.HPPercent;
-    a.HackDmgUpgradeAdd = a.HackDmgUpgradeAdd + t.HackDmgAdd;
-    a.PierceDmgUpgradeAdd = a.PierceDmgUpgradeAdd + t.PierceDmgAdd;
-    a.CrushDmgUpgradeAdd = a.CrushDmgUpgradeAdd + t.CrushDmgAdd;
-    a.HPUpgradeAdd = a.HPUpgradeAdd + t.HPAdd;
-    a.HackDmgUpgradeMultiplier = a.HackDmgUpgradeMultiplier + t.HackDmgMultiplier;
-    a.PierceDmgUpgradeMultiplier = a.PierceDmgUpgradeMultiplier + t.PierceDmgMultiplier;
-    a.CrushDmgUpgradeMultiplier = a.CrushDmgUpgradeMultiplier + t.CrushDmgMultiplier;
-    a.SpeedUpgrade = a.SpeedUpgrade + t.SpeedPercent;
-    a.LOSUpgrade = a.LOSUpgrade + static_cast<qint32>(t.LOSAdd);
-    a.TrainingTimeUpgrade = a.TrainingTimeUpgrade + static_cast<qint32>(t.TrainingTimePercent);
-    a.RangeUpgrade = a.RangeUpgrade + static_cast<float>(t.RangeAdd);
-}
-
-Accumulators SumTechEffects(const std::vector<TechRecord>& techs) {
-    Accumulators sum;
-    for (const TechRecord& t : techs)
-        AddTechEffects(sum, t);
-    return sum;
 }
 
 int TechBoxTop(int index) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "rules/TechRules.h"
 #include "upgrades/AppState.h"
-#include "upgrades/TechCatalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 // read at its opening, the listed techs and their ticks. Rebuilt at every
 // opening and spent by SET, after which the window closes.
 struct TechDialogState {
-    static constexpr int MaxShownTechs = 51;
+    static constexpr int MaxShownTechs = ::MaxShownTechs;
 
     int side = 0; // CurrentUpgradedPlayer at opening
     TechCatalog catalog;
@@ -43,31 +43,6 @@ TechLoadOutcome OpenTechDialog(AppState& state, TechDialogState& dialog, const Q
 // failed, and the list stays empty).
 void OpenTechDialog(AppState& state, TechDialogState& dialog, const TechCatalog& catalog,
                     bool loaded = true);
-
-// The techs the dialog lists for a unit's TechList ("A-B") against an enemy:
-// for each name in turn every catalog tech of that name (either case) whose
-// restriction admits the enemy, at most 51 in all.
-std::vector<TechRecord> ListTechs(const TechCatalog& catalog, const QString& techList,
-                                  const QString& enemyName, const QString& enemyType,
-                                  const QString& enemyCiv);
-
-// Adds one tech's effects to the accumulators, as SET sums them.
-void AddTechEffects(Accumulators& acc, const TechRecord& tech);
-// The accumulators of these techs, summed in this order from 0.
-Accumulators SumTechEffects(const std::vector<TechRecord>& techs);
-
-// The check box caption: "Sharp Edge - 100F, 50G", then " (SpecialBonus)" and
-// " - Only applies against EnemyType" when those are set.
-QString TechCaption(const TechRecord& tech);
-
-// Whether a tech restricted to techEnemyType ("Crawler-Stonebeast") applies
-// against the enemy: any element equal, in any letter case, to its name, unit
-// type or civilization; an empty restriction applies against anyone. When
-// askNote is set and a restriction matched, *note receives the note naming the
-// enemy's unit type; otherwise *note is emptied.
-bool TechAppliesAgainst(const QString& enemyName, const QString& enemyType, const QString& enemyCiv,
-                        const QString& techEnemyType, const QString& displayName, bool askNote,
-                        QString* note);
 
 // ALL: box 0 ticked clears every box, otherwise every box is ticked.
 void SelectAllTechs(TechDialogState& dialog);

@@ -3,7 +3,7 @@
 #include "analysis/BreakEven.h"
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
-#include "analysis/Value.h"
+#include "analysis/SideValue.h"
 #include "upgrades/AppState.h"
 #include "upgrades/StateBattle.h"
 

@@ -3,8 +3,9 @@
 
 #include "analysis/Matrix.h"
 #include "analysis/MatrixTechs.h"
+#include "analysis/SideValue.h"
 #include "analysis/TechSet.h"
-#include "analysis/Value.h"
+#include "rules/Value.h"
 #include "upgrades/AppliedTechs.h"
 
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "app/FrmUpgrades.h"
 #include "app/ImageButton.h"
 #include "platform/LocaleText.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 #include "upgrades/TechSelection.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "upgrades/AppState.h"
 #include "upgrades/PanelText.h"
 #include "upgrades/StateBattle.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "analysis/Matrix.h"
 #include "catalog/Catalog.h"
 #include "upgrades/AppState.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/UnitRecord.h"
 #include "upgrades/AppState.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 #include <QByteArray>
 #include <QDateTime>

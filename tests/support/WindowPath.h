@@ -3,9 +3,9 @@
 // The window's own way to a matchup, for tests that check an analysis against
 // it: units picked in the lists, techs ticked in the dialog and SET.
 
+#include "rules/TechCatalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/StateBattle.h"
-#include "upgrades/TechCatalog.h"
 #include "upgrades/TechSelection.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 
 #include <QDir>
 #include <QFile>

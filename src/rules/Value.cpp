@@ -28,11 +28,3 @@ double UnitValue(const UnitRecord& unit, const ValueWeights& w) {
 double TechValue(const TechCosts& costs, const ValueWeights& w) {
     return w.Food * costs.Food + w.Wood * costs.Wood + w.Gold * costs.Gold + w.Favor * costs.Favor;
 }
-
-double SideValue(const Combatant& side, const ValueWeights& weights) {
-    return side.Quantity * UnitValue(side.Unit, weights) + TechValue(side.TechCost, weights);
-}
-
-double ValueLost(const Combatant& side, int survivors, const ValueWeights& weights) {
-    return (side.Quantity - survivors) * UnitValue(side.Unit, weights);
-}
