@@ -2,7 +2,7 @@
 
 #include "upgrades/AppState.h"
 #include "upgrades/StateBattle.h"
-#include "upgrades/TechCatalog.h"
+#include "rules/TechCatalog.h"
 #include "upgrades/TechSelection.h"
 
 #include "platform/LocaleText.h"
