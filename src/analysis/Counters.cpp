@@ -132,20 +132,26 @@ QString CounterJson(const Catalog& catalog, const std::vector<CounterRow>& rows)
     QString out = QStringLiteral("[");
     for (size_t k = 0; k < rows.size(); ++k) {
         const CounterRow& r = rows[k];
-        QStringList techs;
+        JsonArray techs;
         for (const QString& name : r.Techs1)
-            techs.append(JsonString(name));
-        out +=
-            (k == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + QStringLiteral("{\"civ\":") +
-            JsonString(MatrixCivName(catalog, r.Unit)) + QStringLiteral(",\"unit\":") +
-            JsonString(MatrixUnitName(catalog, r.Unit)) + QStringLiteral(",\"quantity\":") +
-            (r.Ok && r.Found ? QString::number(r.Quantity) : QStringLiteral("null")) +
-            QStringLiteral(",\"value\":") + JsonNumber(r.Value1) + QStringLiteral(",\"ratio\":") +
-            (r.HasRatio() ? JsonNumber(r.Ratio()) : QStringLiteral("null")) +
-            QStringLiteral(",\"survivors\":[") + QString::number(r.Battle.survivors1) +
-            QLatin1Char(',') + QString::number(r.Battle.survivors2) +
-            QStringLiteral("],\"rounds\":") + QString::number(r.Battle.rounds) +
-            QStringLiteral(",\"techs\":[") + techs.join(QLatin1Char(',')) + QStringLiteral("]}");
+            techs.add(name);
+        JsonObject o;
+        o.add(QStringLiteral("civ"), MatrixCivName(catalog, r.Unit))
+            .add(QStringLiteral("unit"), MatrixUnitName(catalog, r.Unit));
+        if (r.Ok && r.Found)
+            o.add(QStringLiteral("quantity"), r.Quantity);
+        else
+            o.addNull(QStringLiteral("quantity"));
+        o.add(QStringLiteral("value"), r.Value1);
+        if (r.HasRatio())
+            o.add(QStringLiteral("ratio"), r.Ratio());
+        else
+            o.addNull(QStringLiteral("ratio"));
+        o.add(QStringLiteral("survivors"),
+              JsonArray().add(r.Battle.survivors1).add(r.Battle.survivors2))
+            .add(QStringLiteral("rounds"), r.Battle.rounds)
+            .add(QStringLiteral("techs"), techs);
+        out += (k == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + o.text();
     }
     out += rows.empty() ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
     return out;

@@ -32,41 +32,33 @@ bool SweepQuantities(const BattleSetup& setup, const ValueWeights& weights,
     return true;
 }
 
-namespace {
-
-QStringList fields(const SweepRow& r) {
-    return {QString::number(r.Quantity1),
-            QString::number(r.Battle.winner),
-            QString::number(r.Battle.survivors1),
-            QString::number(r.Battle.survivors2),
-            QString::number(r.Battle.rounds),
-            JsonNumber(r.Value1),
-            JsonNumber(r.Value2),
-            JsonNumber(r.Lost1),
-            JsonNumber(r.Lost2)};
-}
-
-const char* const Keys[] = {"qty1",   "winner", "survivors1", "survivors2", "rounds",
-                            "value1", "value2", "lost1",      "lost2"};
-
-} // namespace
-
 QByteArray SweepCsvHeader() {
-    QStringList keys;
-    for (const char* key : Keys)
-        keys.append(QLatin1String(key));
-    return (keys.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+    return "qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2\n";
 }
 
-QByteArray SweepCsvRow(const SweepRow& row) {
-    return (fields(row).join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+QByteArray SweepCsvRow(const SweepRow& r) {
+    const QStringList fields{QString::number(r.Quantity1),
+                             QString::number(r.Battle.winner),
+                             QString::number(r.Battle.survivors1),
+                             QString::number(r.Battle.survivors2),
+                             QString::number(r.Battle.rounds),
+                             JsonNumber(r.Value1),
+                             JsonNumber(r.Value2),
+                             JsonNumber(r.Lost1),
+                             JsonNumber(r.Lost2)};
+    return (fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray SweepJsonLine(const SweepRow& row) {
-    const QStringList values = fields(row);
-    QString line = QStringLiteral("{");
-    for (qsizetype k = 0; k < values.size(); ++k)
-        line += (k > 0 ? QStringLiteral(",\"") : QStringLiteral("\"")) + QLatin1String(Keys[k]) +
-                QStringLiteral("\":") + values.at(k);
-    return (line + QStringLiteral("}\n")).toUtf8();
+QByteArray SweepJsonLine(const SweepRow& r) {
+    JsonObject o;
+    o.add(QStringLiteral("qty1"), r.Quantity1)
+        .add(QStringLiteral("winner"), r.Battle.winner)
+        .add(QStringLiteral("survivors1"), r.Battle.survivors1)
+        .add(QStringLiteral("survivors2"), r.Battle.survivors2)
+        .add(QStringLiteral("rounds"), r.Battle.rounds)
+        .add(QStringLiteral("value1"), r.Value1)
+        .add(QStringLiteral("value2"), r.Value2)
+        .add(QStringLiteral("lost1"), r.Lost1)
+        .add(QStringLiteral("lost2"), r.Lost2);
+    return (o.text() + QLatin1Char('\n')).toUtf8();
 }

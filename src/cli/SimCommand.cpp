@@ -14,6 +14,10 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return cli::RunUnitsCommand(rest(), out, err);
     if (word == QLatin1String("break-even"))
         return cli::RunBreakEvenCommand(rest(), out, err);
+    if (word == QLatin1String("counters"))
+        return cli::RunCountersCommand(rest(), out, err);
+    if (word == QLatin1String("sweep"))
+        return cli::RunSweepCommand(rest(), out, err);
     if (word == QLatin1String("matrix"))
         return cli::RunMatrixCommand(rest(), out, err);
     return cli::RunBattleCommand(arguments, out, err);

@@ -1,3 +1,4 @@
+#include "SimProcess.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -15,25 +16,11 @@ class TestSimCommand : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = testsupport::SimRun;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), arguments);
-        Run run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
-    }
+    static Run sim(const QStringList& arguments) { return testsupport::runSim(arguments); }
 
     QStringList battle(const QString& qty1, const QString& qty2) const {
         return {"--data",  dataDir(),   "--civ1",   "westmarch",
@@ -397,6 +384,8 @@ private slots:
         QTest::newRow("battle") << QString();
         QTest::newRow("units") << "units";
         QTest::newRow("break-even") << "break-even";
+        QTest::newRow("counters") << "counters";
+        QTest::newRow("sweep") << "sweep";
         QTest::newRow("matrix") << "matrix";
     }
     void helpExamplesRun() {
