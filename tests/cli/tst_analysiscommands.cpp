@@ -15,11 +15,11 @@ class TestAnalysisCommands : public QObject {
 
     QTemporaryDir m_dir;
 
-    using Run = testsupport::SimRun;
+    using Run = simtest::Run;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments) { return testsupport::runSim(arguments); }
+    static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
 
     static QJsonArray counters(const QStringList& arguments) {
         const Run run = sim(QStringList{"counters", "--data", dataDir(), "--json"} + arguments);

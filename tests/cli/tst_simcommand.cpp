@@ -16,11 +16,11 @@ class TestSimCommand : public QObject {
 
     QTemporaryDir m_dir;
 
-    using Run = testsupport::SimRun;
+    using Run = simtest::Run;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments) { return testsupport::runSim(arguments); }
+    static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
 
     QStringList battle(const QString& qty1, const QString& qty2) const {
         return {"--data",  dataDir(),   "--civ1",   "westmarch",
