@@ -30,8 +30,9 @@ class TestCounters : public QObject {
         return {c, u};
     }
 
-    const UnitRecord& record(const MatrixUnit& u) const {
-        return m_shipped.catalog.Units[u.Civ][static_cast<size_t>(u.Unit)];
+    const UnitRecord& record(const MatrixUnit& u) const { return record(m_shipped.catalog, u); }
+    static const UnitRecord& record(const Catalog& catalog, const MatrixUnit& u) {
+        return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)];
     }
 
     CounterQuery query(const QString& civ2, const QString& unit2, int quantity2,
@@ -173,6 +174,44 @@ private slots:
             const UnitRecord& u = record(rows[k].Unit);
             QVERIFY2(u.Range > 0 || u.Flying == 1 || u.AtSea == 1, qPrintable(u.Name));
         }
+    }
+
+    // Winners by value, equal values in catalog order, then the unwinnable in
+    // catalog order, then the candidates whose battle cannot be fought.
+    void rankingOfASmallCatalog() {
+        using testsupport::Fighter;
+        const auto unit = [](const Fighter& f, qint16 food) {
+            UnitRecord u = testsupport::unit(f);
+            u.CostFood = food;
+            return u;
+        };
+        Catalog catalog;
+        catalog.CivEntries = {"Norsa", "Suthra"};
+        catalog.Units[0] = {
+            unit({.name = "Feeble", .pierce = 0.01f, .hp = 1}, 10),
+            unit({.name = "Broken", .bonus = "lots*soldier"}, 1),
+            unit({.name = "Dear", .pierce = 500, .hp = 5000}, 1000),
+            unit({.name = "Fair", .pierce = 20, .hp = 200}, 100),
+            unit({.name = "Twin fair", .pierce = 20, .hp = 200}, 100),
+            unit({.name = "Harmless", .pierce = 0}, 5),
+        };
+        catalog.Units[1] = {unit({.name = "Target", .pierce = 10, .hp = 300}, 50)};
+        catalog.UnitCount = {6, 1};
+        CounterQuery q;
+        q.Unit2 = {1, 0};
+        q.Quantity2 = 3;
+        q.Civs1 = {0};
+        q.Separator = QStringLiteral(".");
+        q.Jobs = 2;
+        const std::vector<CounterRow> rows = FindCounters(catalog, TechCatalog(), q);
+        QStringList order;
+        for (const CounterRow& r : rows)
+            order << record(catalog, r.Unit).Name + (r.Ok ? r.Found ? "" : " (none)" : " (error)");
+        QCOMPARE(order, (QStringList{"Fair", "Twin fair", "Dear", "Feeble (none)",
+                                     "Harmless (none)", "Broken (error)"}));
+        QVERIFY(!rows.back().Message.isEmpty());
+        QCOMPARE(rows[0].Value1, rows[1].Value1);
+        QVERIFY(CounterTable(catalog, rows).contains(QStringLiteral("  error  ")));
     }
 
     void theRankingIsTheSameOnAnyNumberOfThreads() {
