@@ -114,7 +114,7 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
 
     const QString dataDir = DataDirOf(parser);
     Setup setup;
-    if (const int st = LoadData(setup, dataDir, err); st != Success)
+    if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
         return st;
     if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
         return st;

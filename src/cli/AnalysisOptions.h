@@ -53,10 +53,11 @@ struct ScanOptions {
     QCommandLineOption techs2 = scanTechs(2);
     QCommandLineOption noRange = NoRangeOption();
     QCommandLineOption weights = WeightsOption();
+    QCommandLineOption lenient = LenientOption();
 
     QList<QCommandLineOption> options() const {
-        return {data,       side1.civ, side1.unit, techs1,  side2.civ,
-                side2.unit, side2.qty, techs2,     noRange, weights};
+        return {data,      side1.civ, side1.unit, techs1,  side2.civ, side2.unit,
+                side2.qty, techs2,    noRange,    weights, lenient};
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Setup.h"
 
 #include "analysis/Value.h"
@@ -10,9 +11,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-
-#include <cstdio>
 
 namespace cli {
 
@@ -25,6 +23,7 @@ struct BattleArgs {
     bool simRange = true;
     QString report; // "-": standard output; empty: the default report file
     bool json = false;
+    bool lenient = false;
 };
 
 Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -50,15 +49,18 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     const QCommandLineOption report(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
-                       "of the summary. Default: battledetail.txt beside the program, or in "
-                       "$XDG_STATE_HOME/kelvador/ when the program folder is not writable."),
+                       "of the summary. A regular file is replaced only once the whole report "
+                       "is written. Default: battledetail.txt beside the program, or in "
+                       "$XDG_STATE_HOME/kelvador/ when the program folder is not writable or "
+                       "lies in /opt or /usr."),
         QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print the result as one JSON object: rounds, winner (0 for a draw), "
                        "survivors, units, hitDamage, value and lost (default weights)."));
+    const QCommandLineOption lenient = LenientOption();
     parser.addOptions({data, list, s1.civ, s1.unit, s1.qty, s1.techs, s2.civ, s2.unit, s2.qty,
-                       s2.techs, noRange, report, json});
+                       s2.techs, noRange, report, json, lenient});
     int status = Success;
     if (!Parse(parser, QString(), arguments, out, err, &status))
         return Parsed<BattleArgs>::end(status);
@@ -68,6 +70,7 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     args.simRange = !parser.isSet(noRange);
     args.report = parser.value(report);
     args.json = parser.isSet(json);
+    args.lenient = parser.isSet(lenient);
     if (args.list)
         return Parsed<BattleArgs>::run(args);
     for (int side = 1; side <= 2; ++side) {
@@ -87,30 +90,37 @@ void printList(const Catalog& catalog, QTextStream& out) {
     }
 }
 
-void printBattle(const Setup& setup, const BattleArgs& args, const QString& reportPath,
-                 const BattleResult& r, QTextStream& out) {
+// False, after saying so, when a value to print overflowed.
+bool printBattle(const Setup& setup, const BattleArgs& args, const QString& reportPath,
+                 const BattleResult& r, QTextStream& out, QTextStream& err) {
     if (args.json) {
         BattleSetup battle;
         QString message;
         setup.battleSetup(&battle, &message);
         const ValueWeights weights;
+        const double values[] = {SideValue(battle.Side1, weights), SideValue(battle.Side2, weights),
+                                 ValueLost(battle.Side1, r.survivors1, weights),
+                                 ValueLost(battle.Side2, r.survivors2, weights)};
+        for (int k = 0; k < 4; ++k)
+            if (!CheckValue(values[k],
+                            QStringLiteral("the %1 of side %2")
+                                .arg(k < 2 ? QStringLiteral("value") : QStringLiteral("lost value"))
+                                .arg(k % 2 + 1),
+                            err))
+                return false;
         JsonObject o;
         o.add(QStringLiteral("rounds"), r.rounds)
             .add(QStringLiteral("winner"), r.winner)
             .add(QStringLiteral("survivors"), JsonArray().add(r.survivors1).add(r.survivors2))
             .add(QStringLiteral("units"), JsonArray().add(setup.name(1)).add(setup.name(2)))
             .add(QStringLiteral("hitDamage"), JsonArray().add(r.hitDamage1).add(r.hitDamage2))
-            .add(QStringLiteral("value"), JsonArray()
-                                              .add(SideValue(battle.Side1, weights))
-                                              .add(SideValue(battle.Side2, weights)))
-            .add(QStringLiteral("lost"), JsonArray()
-                                             .add(ValueLost(battle.Side1, r.survivors1, weights))
-                                             .add(ValueLost(battle.Side2, r.survivors2, weights)));
+            .add(QStringLiteral("value"), JsonArray().add(values[0]).add(values[1]))
+            .add(QStringLiteral("lost"), JsonArray().add(values[2]).add(values[3]));
         out << o.text() << '\n';
-        return;
+        return true;
     }
     if (args.report == QLatin1String("-"))
-        return;
+        return true;
     out << TitleText(setup.quantityText(1), setup.name(1), setup.quantityText(2), setup.name(2))
         << '\n';
     for (int side = 1; side <= 2; ++side)
@@ -123,6 +133,7 @@ void printBattle(const Setup& setup, const BattleArgs& args, const QString& repo
         out << "Winner: side " << r.winner << " (" << setup.name(r.winner) << ") after " << r.rounds
             << " rounds\n";
     out << "Report: " << QDir::toNativeSeparators(reportPath) << '\n';
+    return true;
 }
 
 } // namespace
@@ -133,7 +144,7 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return parsed.status;
     const BattleArgs& args = *parsed.args;
     Setup setup;
-    if (const int status = LoadData(setup, args.dataDir, err); status != Success)
+    if (const int status = LoadData(setup, args.dataDir, args.lenient, err); status != Success)
         return status;
     if (args.list) {
         printList(setup.catalog(), out);
@@ -142,28 +153,41 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
     if (const int status = SetUpSides(setup, args.sides, args.dataDir, err); status != Success)
         return status;
     setup.setSimRange(args.simRange);
-
-    const QDateTime now = QDateTime::currentDateTime();
-    BattleOutcome outcome;
-    QString reportPath;
-    if (args.report == QLatin1String("-")) {
-        QFile stdoutFile;
-        if (!stdoutFile.open(stdout, QIODevice::WriteOnly)) {
-            err << Program << "standard output cannot be written\n";
-            return DataError;
-        }
-        out.flush();
-        outcome = setup.fight(&stdoutFile, now);
-        stdoutFile.flush();
-    } else {
-        reportPath = args.report.isEmpty() ? ReportPath() : args.report;
-        outcome = setup.fightToFile(reportPath, now);
+    // A battle that cannot be planned leaves any old report as it was.
+    BattleSetup planned;
+    QString message;
+    if (!setup.battleSetup(&planned, &message)) {
+        err << Program << message << '\n';
+        return DataError;
     }
+
+    const QString reportPath = args.report.isEmpty() ? ReportPath() : args.report;
+    out.flush(); // what is printed so far comes before a report on standard output
+    OutputFile report(reportPath);
+    // "Cannot create the battle report file X: why", or for standard output
+    // the words every command uses.
+    const auto fail = [&err, &report](const char* verb, const QString& why) {
+        if (report.isStandardOutput())
+            err << Program << "cannot write standard output: " << why << '\n';
+        else
+            err << Program << verb << " the battle report file " << report.shownName() << ": "
+                << why << '\n';
+        return DataError;
+    };
+    if (!report.open())
+        return fail("Cannot create", report.errorString());
+    const BattleOutcome outcome = setup.fight(report.device(), QDateTime::currentDateTime());
     if (!outcome.ok) {
+        if (const QString lost = report.writeError(); !lost.isEmpty())
+            return fail("Cannot write", lost);
         err << Program << outcome.message << '\n';
         return DataError;
     }
-    printBattle(setup, args, reportPath, outcome.result, out);
+    if (!report.commit())
+        return fail("Cannot write", report.errorString());
+    if (!printBattle(setup, args, report.isStandardOutput() ? QString() : reportPath,
+                     outcome.result, out, err))
+        return DataError;
     return Success;
 }
 

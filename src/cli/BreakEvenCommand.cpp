@@ -34,6 +34,9 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
     const BattleResult& r = found.battle;
     const QString name1 = scan.name1;
     const QString name2 = scan.name2;
+    if (!CheckValue(found.value1, QStringLiteral("the value of side 1 (%1)").arg(name1), err) ||
+        !CheckValue(found.value2, QStringLiteral("the value of side 2 (%1)").arg(name2), err))
+        return DataError;
     const int q2 = scan.battle.Side2.Quantity;
     if (parser.isSet(json)) {
         JsonObject o;

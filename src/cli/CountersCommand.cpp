@@ -22,6 +22,7 @@ struct CountersArgs {
     bool simRange = true;
     int top = 0; // 0: every candidate
     bool json = false;
+    bool lenient = false;
 };
 
 // Read again once techs.txt is loaded: a listed name is checked against it.
@@ -56,14 +57,16 @@ Parsed<CountersArgs> parseCounters(QCommandLineParser& parser, const TechOptions
     const QCommandLineOption top(QStringLiteral("top"),
                                  QStringLiteral("Only the first N rows of the ranking."),
                                  QStringLiteral("N"));
+    const QCommandLineOption lenient = LenientOption();
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print one JSON array of {civ, unit, quantity (null when none wins), value, "
                        "ratio, survivors, rounds, techs}."));
     parser.addOptions({data, s2.civ, s2.unit, s2.qty, techs.techs2, civ1, techs.techs1, age, kind1,
-                       type1, noRange, weights, top, json});
+                       type1, noRange, weights, top, json, lenient});
     int status = Success;
-    if (!Parse(parser, QStringLiteral("counters"), arguments, out, err, &status))
+    if (!Parse(parser, QStringLiteral("counters"), arguments, out, err, &status,
+               {civ1.names().first()}))
         return Result::end(status);
 
     CountersArgs args;
@@ -94,6 +97,7 @@ Parsed<CountersArgs> parseCounters(QCommandLineParser& parser, const TechOptions
         }
     }
     args.json = parser.isSet(json);
+    args.lenient = parser.isSet(lenient);
     return Result::run(args);
 }
 
@@ -132,7 +136,7 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
     const CountersArgs& args = *parsed.args;
 
     Setup setup;
-    if (const int st = LoadData(setup, args.dataDir, err); st != Success)
+    if (const int st = LoadData(setup, args.dataDir, args.lenient, err); st != Success)
         return st;
     const Catalog& catalog = setup.catalog();
     CounterQuery q;
@@ -178,6 +182,14 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
         err << Program << "no unit of the side-1 civilizations passes the filters\n";
     if (args.top > 0 && rows.size() > static_cast<size_t>(args.top))
         rows.resize(static_cast<size_t>(args.top));
+    for (const CounterRow& r : rows) {
+        const QString who = QStringLiteral(" (%1)").arg(
+            catalog.Units[r.Unit.Civ][static_cast<size_t>(r.Unit.Unit)].Name);
+        if (!CheckValue(r.Value1, QStringLiteral("the value of side 1") + who, err) ||
+            !CheckValue(r.Value2, QStringLiteral("the value of side 2 against") + who, err) ||
+            !CheckValue(r.Ratio(), QStringLiteral("the value ratio") + who, err))
+            return DataError;
+    }
     out << (args.json ? CounterJson(catalog, rows) : CounterTable(catalog, rows));
     if (failed > 0) {
         err << Program << "counters: " << failed

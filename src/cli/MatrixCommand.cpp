@@ -1,19 +1,15 @@
 #include "Commands.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Setup.h"
 
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSaveFile>
-#include <QThread>
 
 #include <cmath>
-#include <cstdio>
 
 #include <unistd.h>
 
@@ -28,6 +24,7 @@ struct MatrixArgs {
     MatrixQuery query;
     MatrixFormat format = MatrixFormat::Csv;
     QString output = QStringLiteral("-");
+    bool lenient = false;
 };
 
 Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -58,24 +55,31 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
                                     QStringLiteral("csv|jsonl|html"), QStringLiteral("csv"));
     const QCommandLineOption output(
         QStringLiteral("output"),
-        QStringLiteral("Write to FILE, or with \"-\" (default) to standard output."),
+        QStringLiteral("Write to FILE, or with \"-\" (default) to standard output. A regular file "
+                       "is replaced only once the whole matrix is written."),
         QStringLiteral("FILE|-"), QStringLiteral("-"));
     const QCommandLineOption shard(
         QStringLiteral("shard"),
         QStringLiteral("Only the cells whose index i has i mod N = K - 1 (1 <= K <= N)."),
         QStringLiteral("K/N"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                  QStringLiteral("Threads to use. Default: one per core."),
-                                  QStringLiteral("N"));
-    parser.addOptions({data, civ1, civ2, budget, weights, noRange, format, output, shard, jobs});
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Threads to use, at most one per battle and %1. Default: one per core.")
+            .arg(MaxMatrixThreads),
+        QStringLiteral("N"));
+    const QCommandLineOption lenient = LenientOption();
+    parser.addOptions(
+        {data, civ1, civ2, budget, weights, noRange, format, output, shard, jobs, lenient});
     int status = Success;
-    if (!Parse(parser, QStringLiteral("matrix"), arguments, out, err, &status))
+    if (!Parse(parser, QStringLiteral("matrix"), arguments, out, err, &status,
+               {civ1.names().first(), civ2.names().first()}))
         return Result::end(status);
 
     MatrixArgs args;
     args.dataDir = DataDirOf(parser);
     args.civs1 = parser.values(civ1);
     args.civs2 = parser.values(civ2);
+    args.lenient = parser.isSet(lenient);
     MatrixQuery& q = args.query;
     bool ok = false;
     q.Budget = parser.value(budget).toDouble(&ok);
@@ -133,7 +137,7 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return parsed.status;
     MatrixArgs& args = *parsed.args;
     Setup setup;
-    if (const int st = LoadData(setup, args.dataDir, err); st != Success)
+    if (const int st = LoadData(setup, args.dataDir, args.lenient, err); st != Success)
         return st;
     const Catalog& catalog = setup.catalog();
     MatrixQuery& q = args.query;
@@ -146,6 +150,15 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
         }
     }
     q.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+
+    // A target that cannot be written is found before hours of battles.
+    out.flush();
+    OutputFile target(args.output);
+    if (!target.open()) {
+        err << Program << "cannot write " << target.shownName() << ": " << target.errorString()
+            << '\n';
+        return DataError;
+    }
 
     // Progress only where somebody watches it.
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -161,43 +174,41 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (terminal)
         err << '\n';
+    if (!run.ThreadError.isEmpty()) {
+        err << Program << "matrix: " << run.ThreadError << "; nothing written\n";
+        return DataError;
+    }
 
     QString error;
-    bool written = false;
-    if (args.output == QLatin1String("-")) {
-        out.flush();
-        QFile stdoutFile;
-        written = stdoutFile.open(stdout, QIODevice::WriteOnly) &&
-                  WriteMatrix(&stdoutFile, args.format, catalog, q, run, &error);
-        stdoutFile.flush();
-    } else {
-        QSaveFile file(args.output);
-        written = file.open(QIODevice::WriteOnly) &&
-                  WriteMatrix(&file, args.format, catalog, q, run, &error) && file.commit();
-        if (!written && error.isEmpty())
-            error = file.errorString();
-    }
-    if (!written) {
-        err << Program << "cannot write " << QDir::toNativeSeparators(args.output) << ": " << error
-            << '\n';
+    if (!WriteMatrix(target.device(), args.format, catalog, q, run, &error) || !target.commit()) {
+        if (error.isEmpty())
+            error = target.errorString();
+        err << Program << "cannot write " << target.shownName() << ": " << error << '\n';
         return DataError;
     }
 
     qint64 failed = 0;
+    qint64 overflowed = 0;
     QString firstFailure;
-    for (const MatrixCell& c : run.Cells)
+    for (const MatrixCell& c : run.Cells) {
         if (!c.Ok && failed++ == 0)
             firstFailure = c.Message;
-    const int threads = q.Jobs > 0 ? q.Jobs : QThread::idealThreadCount();
+        if (MatrixCellOverflows(c))
+            ++overflowed;
+    }
     err << Program << "matrix: " << run.Rows.size() << " x " << run.Columns.size() << " units, "
         << run.Cells.size() << " battles";
     if (q.ShardCount > 1)
         err << " (shard " << q.ShardIndex << '/' << q.ShardCount << ')';
-    err << " in " << QString::number(seconds, 'f', 2) << " s on " << threads << " threads";
+    err << " in " << QString::number(seconds, 'f', 2) << " s on " << run.Threads
+        << (run.Threads == 1 ? " thread" : " threads");
     if (failed > 0)
         err << "; " << failed << " could not be fought: " << firstFailure;
+    if (overflowed > 0)
+        err << "; " << overflowed << " with values beyond the range of numbers (written as \""
+            << OverflowText << "\"): lower the weights";
     err << '\n';
-    return failed > 0 ? DataError : Success;
+    return failed > 0 || overflowed > 0 ? DataError : Success;
 }
 
 } // namespace cli

@@ -6,6 +6,9 @@
 #include "platform/Quantity.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
 
 namespace cli {
 
@@ -65,6 +68,14 @@ QCommandLineOption WeightsOption() {
         QStringLiteral("F,W,G,FV"), QStringLiteral("1,1,1,1"));
 }
 
+QCommandLineOption LenientOption() {
+    return QCommandLineOption(
+        QStringLiteral("lenient"),
+        QStringLiteral("Load a damaged data folder as the window does: what comes before the "
+                       "first fault is kept and the fault is a warning. Without it, the fault is "
+                       "an error (exit status 1)."));
+}
+
 void StartParser(QCommandLineParser& parser, const QString& description) {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
@@ -87,7 +98,7 @@ QString helpText(const QCommandLineParser& parser, const QString& command) {
 } // namespace
 
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
-           QTextStream& out, QTextStream& err, int* status) {
+           QTextStream& out, QTextStream& err, int* status, const QStringList& repeatable) {
     if (!parser.parse(arguments)) {
         err << Program << parser.errorText() << '\n';
         *status = UsageError;
@@ -109,20 +120,41 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
         *status = UsageError;
         return false;
     }
+    // The last of two values would win without a word: a script's mistake.
+    for (const QString& name : parser.optionNames()) {
+        const QStringList values = parser.values(name);
+        if (values.size() > 1 && !repeatable.contains(name)) {
+            err << Program << "--" << name << " is given " << values.size()
+                << " times; it takes one value\n";
+            *status = UsageError;
+            return false;
+        }
+    }
     return true;
 }
 
 QString DataDirOf(const QCommandLineParser& parser) {
-    return parser.isSet(QStringLiteral("data")) ? parser.value(QStringLiteral("data"))
-                                                : ProgramFolder() + QStringLiteral("/data");
+    // Kept relative when given so: messages name the files as the user would.
+    return parser.isSet(QStringLiteral("data"))
+               ? QDir::cleanPath(parser.value(QStringLiteral("data")))
+               : ProgramFolder() + QStringLiteral("/data");
 }
 
 std::optional<ValueWeights> WeightsOf(const QCommandLineParser& parser,
                                       const QCommandLineOption& option, QTextStream& err) {
     ValueWeights w;
-    if (!ParseWeights(parser.value(option), &w)) {
-        err << Program << "--weights needs four numbers such as 1,1,1,1, not \""
-            << parser.value(option) << "\"\n";
+    const QString text = parser.value(option);
+    if (!ParseWeights(text, &w)) {
+        err << Program << "--weights needs four numbers such as 1,1,1,1, not \"" << text << "\"\n";
+        return std::nullopt;
+    }
+    // A negative weight makes a cost a gain; all 0 makes every group worth nothing.
+    if (w.Food < 0 || w.Wood < 0 || w.Gold < 0 || w.Favor < 0) {
+        err << Program << "--weights are 0 or more, not \"" << text << "\"\n";
+        return std::nullopt;
+    }
+    if (w.Food == 0 && w.Wood == 0 && w.Gold == 0 && w.Favor == 0) {
+        err << Program << "--weights cannot all be 0\n";
         return std::nullopt;
     }
     return w;
@@ -146,23 +178,35 @@ std::optional<SideArgs> ReadSideArgs(const QCommandLineParser& parser, const Sid
     return a;
 }
 
-int LoadData(Setup& setup, const QString& dataDir, QTextStream& err) {
+int LoadData(Setup& setup, const QString& dataDir, bool lenient, QTextStream& err) {
     const LoadOutcome loaded = setup.load(dataDir);
     if (loaded.kind == LoadOutcome::MissingFile) {
-        err << Program << OneLine(loaded.message) << " (data folder "
-            << QDir::toNativeSeparators(dataDir) << ")\n";
+        err << Program << "Can't find " << QDir::toNativeSeparators(loaded.path) << '\n';
         return DataError;
     }
-    if (loaded.kind == LoadOutcome::Stopped)
-        err << Program << "warning: loading stopped: " << loaded.detail << '\n';
+    if (loaded.kind != LoadOutcome::Stopped)
+        return Success;
+    if (!lenient) {
+        err << Program << loaded.detail
+            << " (--lenient loads what comes before it, as the window does)\n";
+        return DataError;
+    }
+    err << Program << "warning: loading stopped at " << loaded.detail
+        << "; what comes before it is loaded\n";
     return Success;
 }
 
 int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err) {
+    const QString path = QDir::toNativeSeparators(dataDir + QStringLiteral("/techs.txt"));
+    if (!QFileInfo::exists(dataDir + QStringLiteral("/techs.txt"))) {
+        err << Program << "Can't find " << path << " (data folder "
+            << QDir::toNativeSeparators(dataDir) << ")\n";
+        return DataError;
+    }
     QString message;
     if (setup.loadTechs(dataDir, &message))
         return Success;
-    err << Program << OneLine(message) << '\n';
+    err << Program << path << ": " << OneLine(message) << '\n';
     return DataError;
 }
 
@@ -255,6 +299,23 @@ int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir,
 QString RoundsText(int rounds) {
     return QString::number(rounds) +
            (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
+}
+
+bool CheckValue(double value, const QString& what, QTextStream& err) {
+    if (std::isfinite(value))
+        return true;
+    err << Program << what << " is beyond the range of numbers with these weights\n";
+    return false;
+}
+
+bool FinishOutput(QTextStream& out, QTextStream& err) {
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return true;
+    const QIODevice* device = out.device();
+    err << Program << "cannot write standard output: "
+        << (device ? device->errorString() : QStringLiteral("the stream failed")) << '\n';
+    return false;
 }
 
 } // namespace cli

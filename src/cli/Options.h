@@ -48,19 +48,24 @@ SideOptions SideOptionsOf(int side);
 QCommandLineOption DataOption();
 QCommandLineOption NoRangeOption();
 QCommandLineOption WeightsOption();
+QCommandLineOption LenientOption();
 
 // A parser for a command ("" for the single battle) with --help and --version.
 void StartParser(QCommandLineParser& parser, const QString& description);
 
 // Parses the arguments; prints the help (whose usage line names the command),
-// the version or the error. False when the command ends here, with *status set.
+// the version or the error. An option that takes a value may be given once,
+// unless it is one of the repeatable ones. False when the command ends here,
+// with *status set.
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
-           QTextStream& out, QTextStream& err, int* status);
+           QTextStream& out, QTextStream& err, int* status,
+           const QStringList& repeatable = QStringList());
 
 // The data folder: --data as given, or the data folder beside the program.
 QString DataDirOf(const QCommandLineParser& parser);
 
-// --weights, or the message and nothing.
+// --weights: four finite numbers of 0 or more, not all 0; or the message and
+// nothing.
 std::optional<ValueWeights> WeightsOf(const QCommandLineParser& parser,
                                       const QCommandLineOption& option, QTextStream& err);
 
@@ -77,8 +82,11 @@ struct SideArgs {
 std::optional<SideArgs> ReadSideArgs(const QCommandLineParser& parser, const SideOptions& o,
                                      int side, QTextStream& err, bool withQty = true);
 
-// Start-up as the window does it; a missing file ends the command.
-int LoadData(Setup& setup, const QString& dataDir, QTextStream& err);
+// Start-up as the window does it. Anything that stops loading ends the
+// command, naming the file, line and field; with lenient, a stop only warns
+// and what came before it is kept, as in the window. A missing file always
+// ends the command.
+int LoadData(Setup& setup, const QString& dataDir, bool lenient, QTextStream& err);
 // techs.txt; a failure ends the command.
 int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err);
 
@@ -101,5 +109,13 @@ int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir,
 
 // "1 round", "8 rounds".
 QString RoundsText(int rounds);
+
+// A value the program reports as computed must be a number: false, after
+// saying which one overflowed, when it is not finite.
+bool CheckValue(double value, const QString& what, QTextStream& err);
+
+// Ends every command: what is still buffered for standard output is written
+// and checked. False, after saying so, when any of it was lost.
+bool FinishOutput(QTextStream& out, QTextStream& err);
 
 } // namespace cli

@@ -120,7 +120,3 @@ bool Setup::battleSetup(BattleSetup* setup, QString* message) const {
 BattleOutcome Setup::fight(QIODevice* report, const QDateTime& now) const {
     return RunBattle(*state_, report, now);
 }
-
-BattleOutcome Setup::fightToFile(const QString& reportPath, const QDateTime& now) const {
-    return SimulateBattle(*state_, reportPath, now);
-}

@@ -77,8 +77,6 @@ public:
     bool battleSetup(BattleSetup* setup, QString* message) const;
     // The window's battle, its report written to the device (nullptr: none).
     BattleOutcome fight(QIODevice* report, const QDateTime& now) const;
-    // The same battle with its report written to a file, as the window does.
-    BattleOutcome fightToFile(const QString& reportPath, const QDateTime& now) const;
 
 private:
     std::unique_ptr<AppState> state_;

@@ -1,6 +1,7 @@
 #include "SimCommand.h"
 
 #include "Commands.h"
+#include "Options.h"
 
 int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     // A command word first picks an analysis; anything else is the single battle.
@@ -10,15 +11,21 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         args.prepend(arguments.at(0) + QLatin1Char(' ') + arguments.at(1));
         return args;
     };
+    int status = cli::Success;
     if (word == QLatin1String("units"))
-        return cli::RunUnitsCommand(rest(), out, err);
-    if (word == QLatin1String("break-even"))
-        return cli::RunBreakEvenCommand(rest(), out, err);
-    if (word == QLatin1String("counters"))
-        return cli::RunCountersCommand(rest(), out, err);
-    if (word == QLatin1String("sweep"))
-        return cli::RunSweepCommand(rest(), out, err);
-    if (word == QLatin1String("matrix"))
-        return cli::RunMatrixCommand(rest(), out, err);
-    return cli::RunBattleCommand(arguments, out, err);
+        status = cli::RunUnitsCommand(rest(), out, err);
+    else if (word == QLatin1String("break-even"))
+        status = cli::RunBreakEvenCommand(rest(), out, err);
+    else if (word == QLatin1String("counters"))
+        status = cli::RunCountersCommand(rest(), out, err);
+    else if (word == QLatin1String("sweep"))
+        status = cli::RunSweepCommand(rest(), out, err);
+    else if (word == QLatin1String("matrix"))
+        status = cli::RunMatrixCommand(rest(), out, err);
+    else
+        status = cli::RunBattleCommand(arguments, out, err);
+    // Success only when every byte printed reached standard output.
+    if (!cli::FinishOutput(out, err))
+        return cli::DataError;
+    return status;
 }

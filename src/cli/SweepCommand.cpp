@@ -33,6 +33,11 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         err << Program << OneLine(message) << '\n';
         return DataError;
     }
+    for (const SweepRow& row : rows)
+        for (const double value : {row.Value1, row.Value2, row.Lost1, row.Lost2})
+            if (!CheckValue(value, QStringLiteral("a value at %1 of side 1").arg(row.Quantity1),
+                            err))
+                return DataError;
     const bool asJson = parser.isSet(json);
     if (!asJson)
         out << SweepCsvHeader();

@@ -4,7 +4,6 @@
 
 #include "analysis/Matrix.h"
 #include "platform/JsonText.h"
-#include "platform/NumberText.h"
 
 namespace cli {
 
@@ -47,6 +46,7 @@ QString jsonUnit(const QString& civName, const UnitRecord& u, const std::vector<
         .text();
 }
 
+// Numbers as in the JSON form, "." as decimal point whatever the locale.
 QString textUnit(const QString& civName, const UnitRecord& u, const std::vector<UnitTech>& techs) {
     QStringList techItems;
     for (const UnitTech& t : techs)
@@ -60,15 +60,15 @@ QString textUnit(const QString& civName, const UnitRecord& u, const std::vector<
                              QString::number(u.CostGold),
                              QString::number(u.CostFavor),
                              QString::number(u.CostPop),
-                             FloatText(u.HP),
-                             FloatText(u.HackDmg),
-                             FloatText(u.PierceDmg),
-                             FloatText(u.CrushDmg),
-                             FloatText(u.HackArm),
-                             FloatText(u.PierceArm),
-                             FloatText(u.CrushArm),
+                             JsonNumber(u.HP),
+                             JsonNumber(u.HackDmg),
+                             JsonNumber(u.PierceDmg),
+                             JsonNumber(u.CrushDmg),
+                             JsonNumber(u.HackArm),
+                             JsonNumber(u.PierceArm),
+                             JsonNumber(u.CrushArm),
                              QString::number(u.Range),
-                             FloatText(u.Speed),
+                             JsonNumber(u.Speed),
                              flag(u.Flying),
                              flag(u.AtSea),
                              techItems.join(QStringLiteral(", "))};
@@ -91,13 +91,15 @@ int RunUnitsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         QStringLiteral("CIV"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print one JSON array of unit objects."));
-    parser.addOptions({data, civ, json});
+    const QCommandLineOption lenient = LenientOption();
+    parser.addOptions({data, civ, json, lenient});
     int status = Success;
-    if (!Parse(parser, QStringLiteral("units"), arguments, out, err, &status))
+    if (!Parse(parser, QStringLiteral("units"), arguments, out, err, &status,
+               {QStringLiteral("civ")}))
         return status;
     const QString dataDir = DataDirOf(parser);
     Setup setup;
-    if (const int st = LoadData(setup, dataDir, err); st != Success)
+    if (const int st = LoadData(setup, dataDir, parser.isSet(lenient), err); st != Success)
         return st;
     if (const int st = LoadTechs(setup, dataDir, err); st != Success)
         return st;

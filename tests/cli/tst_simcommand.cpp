@@ -201,10 +201,8 @@ private slots:
                                "--unit1", "bowman", "--civ2", "westmarch"};
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray("bogus");
         QTest::newRow("unknown civilization")
-            << (QStringList(base) << "--unit2"
-                                  << "axeman"
-                                  << "--civ1"
-                                  << "nowhere")
+            << QStringList{"--data", data,     "--civ1",    "nowhere", "--unit1",
+                           "bowman", "--civ2", "westmarch", "--unit2", "axeman"}
             << 2
             << QByteArray("unknown civilization \"nowhere\" for side 1; the civilizations "
                           "are: Westmarch");
@@ -224,8 +222,9 @@ private slots:
         QTest::newRow("missing unit")
             << QStringList{"--data", data, "--civ1", "westmarch", "--unit1", "bowman"} << 2
             << QByteArray("--civ2");
-        QTest::newRow("missing data folder") << QStringList{"--data", data + "/nowhere", "--list"}
-                                             << 1 << QByteArray("Can't find /data/civs.txt");
+        QTest::newRow("missing data folder")
+            << QStringList{"--data", data + "/nowhere", "--list"} << 1
+            << ("kelvador-sim: Can't find " + data.toUtf8() + "/nowhere/civs.txt\n");
         QTest::newRow("report path is a folder") << (QStringList(base) << "--unit2"
                                                                        << "axeman"
                                                                        << "--report" << data)
