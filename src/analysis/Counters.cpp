@@ -45,8 +45,7 @@ std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& 
                                      const CounterQuery& query) {
     if (!catalog.Has(query.Unit2.Civ, query.Unit2.Unit))
         return {};
-    const std::vector<MatrixUnit> candidates =
-        FilterUnits(catalog, MatrixUnits(catalog, query.Civs1), query.Filter1);
+    const std::vector<MatrixUnit> candidates = MatrixUnits(catalog, query.Civs1, query.Filter1);
     std::vector<CounterRow> rows(candidates.size());
 
     // Each candidate is its own scan; threads take the next one free.

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 void count(UnitSummary& s, const MatrixCell& cell, int side) {
@@ -54,6 +56,11 @@ QByteArray MatrixSummaryCsvHeader() {
 }
 
 QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
+    // Values the weights took beyond the range of numbers make no ratio.
+    const double mean = s.MeanValueRatio();
+    const QString ratio = !s.HasMeanValueRatio() ? QString()
+                          : std::isfinite(mean)  ? JsonNumber(mean)
+                                                 : OverflowText;
     const QStringList f{QString::number(s.Side),
                         CsvField(MatrixCivName(catalog, s.Unit)),
                         CsvField(MatrixUnitName(catalog, s.Unit)),
@@ -64,7 +71,7 @@ QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
                         s.HasShare() ? JsonNumber(s.Share()) : QString(),
                         QString::number(s.BothDamageCells),
                         s.HasBothDamageShare() ? JsonNumber(s.BothDamageShare()) : QString(),
-                        s.HasMeanValueRatio() ? JsonNumber(s.MeanValueRatio()) : QString()};
+                        ratio};
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 

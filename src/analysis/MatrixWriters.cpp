@@ -1,5 +1,8 @@
 #include "MatrixWriters.h"
 
+#include "analysis/MatrixSummary.h"
+#include "analysis/MatrixTechs.h"
+
 #include "platform/JsonText.h"
 
 #include <QIODevice>
@@ -24,6 +27,19 @@ QString html(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+QString techSetText(const TechSet& set) {
+    switch (set.kind) {
+    case TechSet::None:
+        break;
+    case TechSet::All:
+        return QStringLiteral("every tech it can take against the other unit");
+    case TechSet::Listed:
+        return set.names.isEmpty() ? QStringLiteral("no tech")
+                                   : set.names.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("no techs");
+}
+
 QString share(qint64 wins, qint64 cells) {
     return cells > 0
                ? QString::number(static_cast<double>(wins) / static_cast<double>(cells), 'f', 2)
@@ -46,6 +62,13 @@ QString cellColour(const MatrixCell& cell) {
 }
 
 } // namespace
+
+QString TechSetsText(const MatrixQuery& query) {
+    if (query.Techs1.kind == TechSet::None && query.Techs2.kind == TechSet::None)
+        return QStringLiteral("without techs");
+    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1) +
+           QStringLiteral("; side 2: ") + techSetText(query.Techs2) + QLatin1Char(')');
+}
 
 QString MatrixCivName(const Catalog& catalog, const MatrixUnit& u) {
     return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : QString();
@@ -82,7 +105,7 @@ double MatrixMargin(const MatrixCell& cell) {
 
 QByteArray MatrixCsvHeader() {
     return "cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,survivors2,rounds,value1,"
-           "value2,lost1,lost2\n";
+           "value2,lost1,lost2,techs1,techs2\n";
 }
 
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
@@ -103,6 +126,7 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
         f << valueText(c.Lost1) << valueText(c.Lost2);
     else
         f << QString() << QString();
+    f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
@@ -133,6 +157,8 @@ QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
         addValue(o, QStringLiteral("lost2"), c.Lost2);
     } else
         o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
+    o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
+        .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
     return (o.text() + QLatin1Char('\n')).toUtf8();
 }
 
@@ -170,7 +196,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "vertical-align:middle;margin:0 .3em}\n</style>\n</head>\n<body>\n");
     out += QStringLiteral("<h1>Kelvador matrix at budget ") + budget + QStringLiteral("</h1>\n");
     out += QStringLiteral("<p>Rows: side 1; columns: side 2. Each group is as large as the budget "
-                          "buys (1 to 100 units), without techs; weights food ") +
+                          "buys (1 to 100 units), ") +
+           html(TechSetsText(query)) + QStringLiteral("; weights food ") +
            JsonNumber(query.Weights.Food) + QStringLiteral(", wood ") +
            JsonNumber(query.Weights.Wood) + QStringLiteral(", gold ") +
            JsonNumber(query.Weights.Gold) + QStringLiteral(", favor ") +
@@ -276,6 +303,8 @@ bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
             bytes += MatrixCsvRow(catalog, c);
         return put(bytes);
     }
+    case MatrixFormat::Summary:
+        return put(MatrixSummaryCsv(catalog, SummarizeMatrix(run)));
     case MatrixFormat::JsonLines: {
         QByteArray bytes;
         for (const MatrixCell& c : run.Cells)

@@ -57,13 +57,3 @@ bool FilterAdmits(const UnitFilter& filter, const UnitRecord& unit) {
         return false;
     return true;
 }
-
-std::vector<MatrixUnit> FilterUnits(const Catalog& catalog, const std::vector<MatrixUnit>& units,
-                                    const UnitFilter& filter) {
-    std::vector<MatrixUnit> kept;
-    for (const MatrixUnit& u : units)
-        if (catalog.Has(u.Civ, u.Unit) &&
-            FilterAdmits(filter, catalog.Units[u.Civ][static_cast<size_t>(u.Unit)]))
-            kept.push_back(u);
-    return kept;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "analysis/Matrix.h"
 #include "catalog/UnitRecord.h"
 
 #include <QString>
@@ -30,7 +29,3 @@ int UnitKinds(const UnitRecord& unit);
 
 // Whether the filter admits the unit.
 bool FilterAdmits(const UnitFilter& filter, const UnitRecord& unit);
-
-// The units among these that the filter admits, in their order.
-std::vector<MatrixUnit> FilterUnits(const Catalog& catalog, const std::vector<MatrixUnit>& units,
-                                    const UnitFilter& filter);

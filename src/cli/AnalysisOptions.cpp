@@ -48,13 +48,19 @@ std::optional<TechSet> TechSetOf(const QCommandLineParser& parser, const QComman
     if (!parser.isSet(option))
         return TechSet();
     const TechSet set = ParseTechSet(parser.value(option));
-    const QStringList unknown = UnknownTechNames(set, techs);
-    if (!unknown.isEmpty()) {
-        err << Program << "--" << option.names().first() << ": no tech is named \""
-            << unknown.first() << "\" (techs.txt holds the Names and display names)\n";
+    if (!KnownTechNames(set, option.names().first(), techs, err))
         return std::nullopt;
-    }
     return set;
+}
+
+bool KnownTechNames(const TechSet& set, const QString& optionName, const TechCatalog& techs,
+                    QTextStream& err) {
+    const QStringList unknown = UnknownTechNames(set, techs);
+    if (unknown.isEmpty())
+        return true;
+    err << Program << "--" << optionName << ": no tech is named \"" << unknown.first()
+        << "\" (techs.txt holds the Names and display names)\n";
+    return false;
 }
 
 std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QCommandLineOption& age,

@@ -35,6 +35,9 @@ QCommandLineOption TypeOption(int side);
 // no tech carries is a typing error: the message, and nothing.
 std::optional<TechSet> TechSetOf(const QCommandLineParser& parser, const QCommandLineOption& option,
                                  const TechCatalog& techs, QTextStream& err);
+// The same check of a set read earlier: false after the message.
+bool KnownTechNames(const TechSet& set, const QString& optionName, const TechCatalog& techs,
+                    QTextStream& err);
 
 // The filter of a side from --age (when given), --kindN and --typeN; the
 // message and nothing when one of them does not read.

@@ -237,7 +237,7 @@ private slots:
         q.Filter1.Types = {QStringLiteral("infantry"), QStringLiteral("Archer")};
         const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
         const std::vector<MatrixUnit> expected =
-            FilterUnits(m_shipped.catalog, MatrixUnits(m_shipped.catalog, {}), q.Filter1);
+            MatrixUnits(m_shipped.catalog, {}, q.Filter1);
         QCOMPARE(rows.size(), expected.size());
         QVERIFY(rows.size() > 10);
         for (const CounterRow& row : rows) {

@@ -160,7 +160,7 @@ private slots:
         const Catalog& catalog = m_shipped.catalog;
         const std::vector<MatrixUnit> all = MatrixUnits(catalog, {});
         QCOMPARE(all.size(), size_t(195));
-        const std::vector<MatrixUnit> kept = FilterUnits(catalog, all, filter);
+        const std::vector<MatrixUnit> kept = MatrixUnits(catalog, {}, filter);
         QCOMPARE(int(kept.size()), count);
         QStringList keptNames;
         for (const MatrixUnit& u : kept)

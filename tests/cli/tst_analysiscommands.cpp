@@ -267,6 +267,46 @@ private slots:
                  sim(breakEven).out);
     }
 
+    // The matrix with tech sets and filters: the CSV gains the techs of each
+    // side at the end; the summary has a row per row unit and column unit.
+    void matrixTechsAndFilters() {
+        const QStringList base{"matrix", "--data", dataDir(), "--budget", "300"};
+        const Run csv = sim(QStringList(base) << "--techs1"
+                                              << "all"
+                                              << "--kind1"
+                                              << "land"
+                                              << "--type2"
+                                              << "Infantry,ARCHER");
+        QCOMPARE(csv.status, 0);
+        const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * 2); // Bowman, Axeman against the same
+        QVERIFY(lines[0].endsWith(",lost1,lost2,techs1,techs2"));
+        // The Bowman pays 105 for Fletching: 2 of 90 are left of 300.
+        QVERIFY2(lines[1].startsWith("0,Westmarch,Bowman,2,Westmarch,Bowman,3,"), lines[1]);
+        QVERIFY2(lines[1].endsWith(",Fletching,"), lines[1]);
+        QVERIFY2(lines[4].endsWith(",SharperAxes,"), lines[4]);
+        QVERIFY2(lines[3].endsWith(",SharperAxes-ThickHide,"), lines[3]);
+
+        const Run summary = sim(QStringList(base) << "--format"
+                                                  << "summary");
+        QCOMPARE(summary.status, 0);
+        const QList<QByteArray> rows = summary.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 1 + 4 + 4);
+        QCOMPARE(rows[0], QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
+                                     "bothDamageShare,meanValueRatio"));
+        QVERIFY2(rows[1].startsWith("1,Westmarch,Bowman,4,"), rows[1]);
+        QVERIFY2(rows[5].startsWith("2,Westmarch,Bowman,4,"), rows[5]);
+
+        const Run bad = sim(QStringList(base) << "--kind2"
+                                              << "water");
+        QCOMPARE(bad.status, 2);
+        QVERIFY2(bad.err.contains("--kind2 takes land, sea or air"), bad.err);
+        const Run unknown = sim(QStringList(base) << "--techs2"
+                                                  << "Sharper Axe");
+        QCOMPARE(unknown.status, 2);
+        QVERIFY2(unknown.err.contains("--techs2: no tech is named \"Sharper Axe\""), unknown.err);
+    }
+
     void sweepErrors() {
         const Run run =
             sim({"sweep", "--data", dataDir(), "--civ1", "westmarch", "--unit1", "bowman", "--civ2",
