@@ -1,3 +1,4 @@
+#include "MatrixText.h"
 #include "WindowPath.h"
 
 #include "analysis/BreakEven.h"
@@ -38,16 +39,6 @@ class TestAnalysis : public QObject {
         state.p1.QtyText = QString::number(q1);
         state.p2.QtyText = QString::number(q2);
         return state;
-    }
-
-    static QByteArray written(const Catalog& catalog, const MatrixQuery& query,
-                              const MatrixRun& run, MatrixFormat format) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QString error;
-        if (!WriteMatrix(&buffer, format, catalog, query, run, &error))
-            qFatal("%s", qPrintable(error));
-        return buffer.data();
     }
 
     static MatrixQuery smallMatrix(int jobs) {
@@ -226,24 +217,26 @@ private slots:
         const MatrixRun five = RunMatrix(m_state.catalog, smallMatrix(5));
         for (const MatrixFormat format :
              {MatrixFormat::Csv, MatrixFormat::JsonLines, MatrixFormat::Html}) {
-            const QByteArray expected = written(m_state.catalog, smallMatrix(1), one, format);
-            QCOMPARE(written(m_state.catalog, smallMatrix(2), two, format), expected);
-            QCOMPARE(written(m_state.catalog, smallMatrix(5), five, format), expected);
+            const QByteArray expected =
+                testsupport::written(m_state.catalog, smallMatrix(1), one, format);
+            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(2), two, format), expected);
+            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(5), five, format), expected);
         }
     }
 
     void shardsMakeTheWholeMatrix() {
         const MatrixQuery whole = smallMatrix(2);
-        const QByteArray full =
-            written(m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
+        const QByteArray full = testsupport::written(
+            m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
         QList<QByteArray> rows;
         for (int k = 1; k <= 3; ++k) {
             MatrixQuery shard = whole;
             shard.ShardIndex = k;
             shard.ShardCount = 3;
-            QList<QByteArray> lines = written(m_state.catalog, shard,
-                                              RunMatrix(m_state.catalog, shard), MatrixFormat::Csv)
-                                          .split('\n');
+            QList<QByteArray> lines =
+                testsupport::written(m_state.catalog, shard, RunMatrix(m_state.catalog, shard),
+                                     MatrixFormat::Csv)
+                    .split('\n');
             QCOMPARE(lines.takeFirst() + '\n', MatrixCsvHeader());
             for (const QByteArray& line : std::as_const(lines))
                 if (!line.isEmpty()) {
@@ -331,7 +324,8 @@ private slots:
     void htmlIsWellFormedWithOneCellPerMatchup() {
         const MatrixQuery query = smallMatrix(2);
         const MatrixRun run = RunMatrix(m_state.catalog, query);
-        const QByteArray page = written(m_state.catalog, query, run, MatrixFormat::Html);
+        const QByteArray page =
+            testsupport::written(m_state.catalog, query, run, MatrixFormat::Html);
         QVERIFY(!page.contains("http://") && !page.contains("https://") && !page.contains(" src="));
         QXmlStreamReader xml(page);
         qint64 cells = 0;

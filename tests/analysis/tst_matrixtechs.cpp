@@ -1,3 +1,4 @@
+#include "MatrixText.h"
 #include "TestSupport.h"
 #include "WindowPath.h"
 
@@ -31,16 +32,6 @@ class TestMatrixTechs : public QObject {
         q.Techs2 = ParseTechSet(techs2);
         q.Techs = m_techs;
         return q;
-    }
-
-    static QByteArray written(const Catalog& catalog, const MatrixQuery& query,
-                              const MatrixRun& run, MatrixFormat format) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QString error;
-        if (!WriteMatrix(&buffer, format, catalog, query, run, &error))
-            qFatal("%s", qPrintable(error));
-        return buffer.data();
     }
 
 private slots:
@@ -143,9 +134,13 @@ private slots:
         q.Civs2 = {1};
         const MatrixRun run = RunMatrix(m_shipped.catalog, q);
         const QList<QByteArray> csv =
-            written(m_shipped.catalog, q, run, MatrixFormat::Csv).trimmed().split('\n');
+            testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Csv)
+                .trimmed()
+                .split('\n');
         const QList<QByteArray> jsonl =
-            written(m_shipped.catalog, q, run, MatrixFormat::JsonLines).trimmed().split('\n');
+            testsupport::written(m_shipped.catalog, q, run, MatrixFormat::JsonLines)
+                .trimmed()
+                .split('\n');
         QCOMPARE(csv.first(), QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
                                          "survivors2,rounds,value1,value2,lost1,lost2,techs1,"
                                          "techs2"));
@@ -168,9 +163,9 @@ private slots:
             }
         }
         QVERIFY(sawRider);
-        QCOMPARE(written(m_shipped.catalog, q, run, MatrixFormat::Summary),
+        QCOMPARE(testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Summary),
                  MatrixSummaryCsv(m_shipped.catalog, SummarizeMatrix(run)));
-        const QByteArray page = written(m_shipped.catalog, q, run, MatrixFormat::Html);
+        const QByteArray page = testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Html);
         QVERIFY(page.contains("techs paid first (side 1: every tech it can take against the other "
                               "unit; side 2: IronShoes)"));
     }
