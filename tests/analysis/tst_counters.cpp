@@ -51,20 +51,8 @@ class TestCounters : public QObject {
     // side's boxes ticked as the tech set would tick them.
     AppState window(const MatrixUnit& u1, const CounterQuery& q) const {
         AppState state = m_shipped;
-        SelectCiv(state, 1, u1.Civ);
-        SelectCiv(state, 2, q.Unit2.Civ);
-        if (!SelectUnit(state, 1, u1.Unit) || !SelectUnit(state, 2, q.Unit2.Unit))
+        if (!windowpath::pickWithTechs(state, u1, q.Unit2, m_techs, q.Techs1, q.Techs2))
             qFatal("cannot pick");
-        for (int side = 1; side <= 2; ++side) {
-            const TechSet& set = side == 1 ? q.Techs1 : q.Techs2;
-            if (set.kind == TechSet::None)
-                continue;
-            windowpath::setTechs(state, side, m_techs, [&set](const TechRecord& t) {
-                return set.kind == TechSet::All ||
-                       set.names.contains(t.Name, Qt::CaseInsensitive) ||
-                       set.names.contains(t.DisplayName, Qt::CaseInsensitive);
-            });
-        }
         state.p1.QtyText = QStringLiteral("1");
         state.p2.QtyText = QString::number(q.Quantity2);
         return state;
@@ -236,8 +224,7 @@ private slots:
         q.Filter1.Kinds = UnitFilter::Land;
         q.Filter1.Types = {QStringLiteral("infantry"), QStringLiteral("Archer")};
         const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
-        const std::vector<MatrixUnit> expected =
-            MatrixUnits(m_shipped.catalog, {}, q.Filter1);
+        const std::vector<MatrixUnit> expected = MatrixUnits(m_shipped.catalog, {}, q.Filter1);
         QCOMPARE(rows.size(), expected.size());
         QVERIFY(rows.size() > 10);
         for (const CounterRow& row : rows) {

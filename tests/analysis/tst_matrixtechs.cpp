@@ -60,19 +60,8 @@ private slots:
         int cheaper = 0;
         for (const MatrixCell& cell : run.Cells) {
             AppState state = m_shipped;
-            SelectCiv(state, 1, cell.Unit1.Civ);
-            SelectCiv(state, 2, cell.Unit2.Civ);
-            QVERIFY(SelectUnit(state, 1, cell.Unit1.Unit) && SelectUnit(state, 2, cell.Unit2.Unit));
-            for (int side = 1; side <= 2; ++side) {
-                const TechSet& set = side == 1 ? q.Techs1 : q.Techs2;
-                if (set.kind == TechSet::None)
-                    continue;
-                windowpath::setTechs(state, side, *m_techs, [&set](const TechRecord& t) {
-                    return set.kind == TechSet::All ||
-                           set.names.contains(t.Name, Qt::CaseInsensitive) ||
-                           set.names.contains(t.DisplayName, Qt::CaseInsensitive);
-                });
-            }
+            QVERIFY(windowpath::pickWithTechs(state, cell.Unit1, cell.Unit2, *m_techs, q.Techs1,
+                                              q.Techs2));
             const SideState* sides[2] = {&state.p1, &state.p2};
             int quantity[2] = {};
             double value[2] = {};

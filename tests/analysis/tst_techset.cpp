@@ -282,13 +282,8 @@ private slots:
         const UnitRecord bare1 = catalogUnit(window, window.p1.CivIndex, window.p1.UnitIndex);
         const UnitRecord bare2 = catalogUnit(window, window.p2.CivIndex, window.p2.UnitIndex);
         const TechSet set = ParseTechSet(list);
-        windowpath::setTechs(window, 1, techs(data), [&set](const TechRecord& t) {
-            for (const QString& name : set.names)
-                if (t.Name.compare(name, Qt::CaseInsensitive) == 0 ||
-                    t.DisplayName.compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        });
+        windowpath::setTechs(window, 1, techs(data),
+                             [&set](const TechRecord& t) { return windowpath::ticks(set, t); });
         const UnitTechs got = ApplyTechSet(set, bare1, bare2, techs(data));
         compareWithDialog(got, window);
         QCOMPARE(got.names, applied);

@@ -3,6 +3,8 @@
 // The window's own way to a matchup, for tests that check an analysis against
 // it: units picked in the lists, techs ticked in the dialog and SET.
 
+#include "analysis/Matrix.h"
+#include "analysis/TechSet.h"
 #include "rules/TechCatalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/StateBattle.h"
@@ -42,6 +44,29 @@ inline std::vector<TechRecord> setTechs(AppState& state, int side, const TechCat
 }
 
 inline bool everyBox(const TechRecord&) {
+    return true;
+}
+
+// The box a tech set ticks: every one for all, those named (Name or display
+// name, either case) for a list.
+inline bool ticks(const TechSet& set, const TechRecord& tech) {
+    return set.kind == TechSet::All || set.names.contains(tech.Name, Qt::CaseInsensitive) ||
+           set.names.contains(tech.DisplayName, Qt::CaseInsensitive);
+}
+
+// Both sides picked by catalog position, then each side's boxes ticked as
+// its set would tick them and SET (no dialog at all for none).
+inline bool pickWithTechs(AppState& state, const MatrixUnit& u1, const MatrixUnit& u2,
+                          const TechCatalog& techs, const TechSet& set1, const TechSet& set2) {
+    SelectCiv(state, 1, u1.Civ);
+    SelectCiv(state, 2, u2.Civ);
+    if (!SelectUnit(state, 1, u1.Unit) || !SelectUnit(state, 2, u2.Unit))
+        return false;
+    for (int side = 1; side <= 2; ++side) {
+        const TechSet& set = side == 1 ? set1 : set2;
+        if (set.kind != TechSet::None)
+            setTechs(state, side, techs, [&set](const TechRecord& t) { return ticks(set, t); });
+    }
     return true;
 }
 
