@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Matrix.h"
+#include "analysis/MatrixHtml.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,6 @@ bool MatrixCellOverflows(const MatrixCell& cell);
 QByteArray MatrixCsvHeader();
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
-QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run);
 
 // What the query's tech sets give: "without techs", or "techs paid first
 // (side 1: ...; side 2: ...)".
