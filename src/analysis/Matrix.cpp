@@ -1,7 +1,7 @@
 #include "Matrix.h"
 
+#include "analysis/MatrixTechs.h"
 #include "battle/HitCounting.h"
-#include "upgrades/AppState.h"
 
 #include <QThread>
 
@@ -39,28 +39,24 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
     return units;
 }
 
-namespace {
-
-// A unit as it fights without techs: its effective fields equal its base ones.
-Combatant baseCombatant(const Catalog& catalog, const MatrixUnit& u, int quantity) {
-    Combatant c;
-    c.Unit = catalog.Units[u.Civ][static_cast<size_t>(u.Unit)];
-    ComputeEffectiveStats(c.Unit, Accumulators());
-    c.Quantity = quantity;
-    return c;
+std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs,
+                                    const UnitFilter& filter) {
+    std::vector<MatrixUnit> kept;
+    for (const MatrixUnit& u : MatrixUnits(catalog, civs))
+        if (FilterAdmits(filter, catalog.Units[u.Civ][static_cast<size_t>(u.Unit)]))
+            kept.push_back(u);
+    return kept;
 }
-
-} // namespace
 
 BattleSetup MatrixCellSetup(const Catalog& catalog, const MatrixQuery& query, const MatrixUnit& row,
                             const MatrixUnit& column) {
-    const UnitRecord& u1 = catalog.Units[row.Civ][static_cast<size_t>(row.Unit)];
-    const UnitRecord& u2 = catalog.Units[column.Civ][static_cast<size_t>(column.Unit)];
+    static const TechCatalog noTechs;
+    const MatrixCellSides sides =
+        MatrixCellSidesWithTechs(catalog, query.Techs ? *query.Techs : noTechs, query.Techs1,
+                                 query.Techs2, query.Budget, query.Weights, row, column);
     BattleSetup setup;
-    setup.Side1 =
-        baseCombatant(catalog, row, BudgetQuantity(query.Budget, UnitValue(u1, query.Weights)));
-    setup.Side2 =
-        baseCombatant(catalog, column, BudgetQuantity(query.Budget, UnitValue(u2, query.Weights)));
+    setup.Side1 = sides.Side1;
+    setup.Side2 = sides.Side2;
     setup.SimRange = query.SimRange;
     setup.Separator = query.Separator;
     return setup;
@@ -68,18 +64,33 @@ BattleSetup MatrixCellSetup(const Catalog& catalog, const MatrixQuery& query, co
 
 MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qint64 index,
                            const MatrixUnit& row, const MatrixUnit& column) {
+    static const TechCatalog noTechs;
     MatrixCell cell;
     cell.Index = index;
     cell.Unit1 = row;
     cell.Unit2 = column;
-    const BattleSetup setup = MatrixCellSetup(catalog, query, row, column);
-    cell.Quantity1 = setup.Side1.Quantity;
-    cell.Quantity2 = setup.Side2.Quantity;
-    // No report: the battle is counted, not fought hit by hit.
-    BattlePlan plan;
-    cell.Ok = PlanBattle(setup, &plan, &cell.Message);
-    if (cell.Ok)
-        cell.Battle = CountBattle(setup, plan);
+    const MatrixCellSides sides =
+        MatrixCellSidesWithTechs(catalog, query.Techs ? *query.Techs : noTechs, query.Techs1,
+                                 query.Techs2, query.Budget, query.Weights, row, column);
+    cell.Quantity1 = sides.Side1.Quantity;
+    cell.Quantity2 = sides.Side2.Quantity;
+    cell.Techs1 = sides.Techs1;
+    cell.Techs2 = sides.Techs2;
+
+    BattleSetup setup;
+    setup.Side1 = sides.Side1;
+    setup.Side2 = sides.Side2;
+    setup.SimRange = query.SimRange;
+    setup.Separator = query.Separator;
+    if (sides.Ok) {
+        // No report: the battle is counted, not fought hit by hit.
+        BattlePlan plan;
+        cell.Ok = PlanBattle(setup, &plan, &cell.Message);
+        if (cell.Ok)
+            cell.Battle = CountBattle(setup, plan);
+    } else {
+        cell.Message = sides.Message;
+    }
     cell.Value1 = SideValue(setup.Side1, query.Weights);
     cell.Value2 = SideValue(setup.Side2, query.Weights);
     if (cell.Ok) {
@@ -94,8 +105,8 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(qint64, qint64)>& progress,
                     const std::atomic<bool>* cancel) {
     MatrixRun run;
-    run.Rows = MatrixUnits(catalog, query.Civs1);
-    run.Columns = MatrixUnits(catalog, query.Civs2);
+    run.Rows = MatrixUnits(catalog, query.Civs1, query.Filter1);
+    run.Columns = MatrixUnits(catalog, query.Civs2, query.Filter2);
     const qint64 columns = static_cast<qint64>(run.Columns.size());
     const qint64 total = static_cast<qint64>(run.Rows.size()) * columns;
     const qint64 shards = std::max(query.ShardCount, 1);

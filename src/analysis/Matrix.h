@@ -1,18 +1,23 @@
 #pragma once
 
 #include "analysis/SideValue.h"
+#include "analysis/TechSet.h"
+#include "analysis/UnitFilter.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Every unit of the side-1 civilizations against every unit of the side-2
-// civilizations, each group as large as a budget buys, without techs.
+// civilizations, each group as large as a budget buys, with each side's tech
+// set (none by default) and only the units each side's filter admits.
 struct MatrixQuery {
     QList<int> Civs1; // civilization indices; empty: all
     QList<int> Civs2;
@@ -23,6 +28,14 @@ struct MatrixQuery {
     int ShardIndex = 1; // K of K/N: only cells whose index i has i mod N = K − 1
     int ShardCount = 1;
     int Jobs = 0; // threads; 0: one per core
+    // Each unit takes its side's set against the other unit of its cell and
+    // pays for it from the budget first. Techs holds techs.txt when a set is
+    // not none.
+    TechSet Techs1;
+    TechSet Techs2;
+    std::shared_ptr<const TechCatalog> Techs;
+    UnitFilter Filter1;
+    UnitFilter Filter2;
 };
 
 // One unit of a row or column.
@@ -44,6 +57,8 @@ struct MatrixCell {
     double Value2 = 0;
     double Lost1 = 0;
     double Lost2 = 0;
+    QStringList Techs1; // Names of the techs each side took
+    QStringList Techs2;
 };
 
 struct MatrixRun {
@@ -63,6 +78,9 @@ int BudgetQuantity(double budget, double unitValue);
 
 // The rows and columns of a query (no battle fought).
 std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs);
+// The same, only the units the filter admits.
+std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs,
+                                    const UnitFilter& filter);
 
 // Fights the cells on Jobs threads; the result is the same for any number of
 // threads. onCell, when set, is called from the worker threads as each cell

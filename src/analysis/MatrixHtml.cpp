@@ -395,18 +395,19 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
            budget + QStringLiteral("</title>\n<style>") + QLatin1String(Style) + palette +
            QStringLiteral("</style>\n</head>\n<body>\n<h1>Kelvador matrix at budget ") + budget +
            QStringLiteral("</h1>\n");
-    out += QStringLiteral("<p>Rows: side 1, ") + QString::number(run.Rows.size()) +
-           QStringLiteral(" units; columns: side 2, ") + QString::number(columns) +
-           QStringLiteral(" units; ") + QString::number(run.Cells.size()) +
-           QStringLiteral(" battles. Each group is as large as the budget buys (1 to 100 units), "
-                          "without techs; weights food ") +
-           JsonNumber(query.Weights.Food) + QStringLiteral(", wood ") +
-           JsonNumber(query.Weights.Wood) + QStringLiteral(", gold ") +
-           JsonNumber(query.Weights.Gold) + QStringLiteral(", favor ") +
-           JsonNumber(query.Weights.Favor) + QStringLiteral("; range approach ") +
-           (query.SimRange ? QStringLiteral("on") : QStringLiteral("off")) +
-           QStringLiteral(".</p>\n<noscript><p>The matrix is drawn by the page's script: allow "
-                          "JavaScript to see it. The summary reads without it.</p></noscript>\n");
+    out +=
+        QStringLiteral("<p>Rows: side 1, ") + QString::number(run.Rows.size()) +
+        QStringLiteral(" units; columns: side 2, ") + QString::number(columns) +
+        QStringLiteral(" units; ") + QString::number(run.Cells.size()) +
+        QStringLiteral(" battles. Each group is as large as the budget buys (1 to 100 units), ") +
+        html(TechSetsText(query)) + QStringLiteral("; weights food ") +
+        JsonNumber(query.Weights.Food) + QStringLiteral(", wood ") +
+        JsonNumber(query.Weights.Wood) + QStringLiteral(", gold ") +
+        JsonNumber(query.Weights.Gold) + QStringLiteral(", favor ") +
+        JsonNumber(query.Weights.Favor) + QStringLiteral("; range approach ") +
+        (query.SimRange ? QStringLiteral("on") : QStringLiteral("off")) +
+        QStringLiteral(".</p>\n<noscript><p>The matrix is drawn by the page's script: allow "
+                       "JavaScript to see it. The summary reads without it.</p></noscript>\n");
 
     // The summary, written out in full so that it reads without the script.
     out += QStringLiteral(

@@ -1,5 +1,8 @@
 #include "MatrixWriters.h"
 
+#include "analysis/MatrixSummary.h"
+#include "analysis/MatrixTechs.h"
+
 #include "platform/JsonText.h"
 
 #include <QIODevice>
@@ -7,22 +10,6 @@
 #include <cmath>
 
 namespace {
-
-QString civName(const Catalog& catalog, const MatrixUnit& u) {
-    return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : QString();
-}
-
-const QString& unitName(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Name;
-}
-
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
 
 // A value beyond the range of numbers is marked, never written as a number.
 QString valueText(double value) {
@@ -36,7 +23,43 @@ void addValue(JsonObject& o, const QString& key, double value) {
         o.add(key, OverflowText);
 }
 
+QString techSetText(const TechSet& set) {
+    switch (set.kind) {
+    case TechSet::None:
+        break;
+    case TechSet::All:
+        return QStringLiteral("every tech it can take against the other unit");
+    case TechSet::Listed:
+        return set.names.isEmpty() ? QStringLiteral("no tech")
+                                   : set.names.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("no techs");
+}
+
 } // namespace
+
+QString TechSetsText(const MatrixQuery& query) {
+    if (query.Techs1.kind == TechSet::None && query.Techs2.kind == TechSet::None)
+        return QStringLiteral("without techs");
+    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1) +
+           QStringLiteral("; side 2: ") + techSetText(query.Techs2) + QLatin1Char(')');
+}
+
+QString MatrixCivName(const Catalog& catalog, const MatrixUnit& u) {
+    return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : QString();
+}
+
+const QString& MatrixUnitName(const Catalog& catalog, const MatrixUnit& u) {
+    return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Name;
+}
+
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
 
 bool MatrixCellOverflows(const MatrixCell& c) {
     return !std::isfinite(c.Value1) || !std::isfinite(c.Value2) ||
@@ -57,16 +80,16 @@ double MatrixMargin(const MatrixCell& cell) {
 
 QByteArray MatrixCsvHeader() {
     return "cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,survivors2,rounds,value1,"
-           "value2,lost1,lost2\n";
+           "value2,lost1,lost2,techs1,techs2\n";
 }
 
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
     QStringList f{QString::number(c.Index),
-                  csvField(civName(catalog, c.Unit1)),
-                  csvField(unitName(catalog, c.Unit1)),
+                  CsvField(MatrixCivName(catalog, c.Unit1)),
+                  CsvField(MatrixUnitName(catalog, c.Unit1)),
                   QString::number(c.Quantity1),
-                  csvField(civName(catalog, c.Unit2)),
-                  csvField(unitName(catalog, c.Unit2)),
+                  CsvField(MatrixCivName(catalog, c.Unit2)),
+                  CsvField(MatrixUnitName(catalog, c.Unit2)),
                   QString::number(c.Quantity2)};
     if (c.Ok)
         f << QString::number(c.Battle.winner) << QString::number(c.Battle.survivors1)
@@ -78,17 +101,18 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
         f << valueText(c.Lost1) << valueText(c.Lost2);
     else
         f << QString() << QString();
+    f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
     JsonObject o;
     o.add(QStringLiteral("cell"), c.Index)
-        .add(QStringLiteral("civ1"), civName(catalog, c.Unit1))
-        .add(QStringLiteral("unit1"), unitName(catalog, c.Unit1))
+        .add(QStringLiteral("civ1"), MatrixCivName(catalog, c.Unit1))
+        .add(QStringLiteral("unit1"), MatrixUnitName(catalog, c.Unit1))
         .add(QStringLiteral("qty1"), c.Quantity1)
-        .add(QStringLiteral("civ2"), civName(catalog, c.Unit2))
-        .add(QStringLiteral("unit2"), unitName(catalog, c.Unit2))
+        .add(QStringLiteral("civ2"), MatrixCivName(catalog, c.Unit2))
+        .add(QStringLiteral("unit2"), MatrixUnitName(catalog, c.Unit2))
         .add(QStringLiteral("qty2"), c.Quantity2);
     // A cell that could not be fought has no battle numbers.
     const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
@@ -108,6 +132,8 @@ QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
         addValue(o, QStringLiteral("lost2"), c.Lost2);
     } else
         o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
+    o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
+        .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
     return (o.text() + QLatin1Char('\n')).toUtf8();
 }
 
@@ -134,6 +160,8 @@ bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
             bytes += MatrixCsvRow(catalog, c);
         return put(bytes);
     }
+    case MatrixFormat::Summary:
+        return put(MatrixSummaryCsv(catalog, SummarizeMatrix(run)));
     case MatrixFormat::JsonLines: {
         QByteArray bytes;
         for (const MatrixCell& c : run.Cells)

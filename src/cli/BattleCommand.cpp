@@ -36,6 +36,8 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
                     "Analysis commands (each has its own --help):\n"
                     "  kelvador-sim units       every unit with its statistics, costs and techs\n"
                     "  kelvador-sim break-even  how many of side 1 beat side 2\n"
+                    "  kelvador-sim counters    what beats side 2's group, cheapest first\n"
+                    "  kelvador-sim sweep       side 1 at every quantity against side 2\n"
                     "  kelvador-sim matrix      every unit against every unit at a budget"));
     const QCommandLineOption data = DataOption();
     const QCommandLineOption list(

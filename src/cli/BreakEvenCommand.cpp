@@ -1,6 +1,5 @@
+#include "AnalysisOptions.h"
 #include "Commands.h"
-#include "Options.h"
-#include "Setup.h"
 
 #include "analysis/BreakEven.h"
 #include "platform/JsonText.h"
@@ -14,55 +13,31 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
                                "everything else as in the single battle.\n"
                                "Example: kelvador-sim break-even --civ1 ardani --unit1 pikeman "
                                "--civ2 belmori --unit2 \"goat rider\" --qty2 20"));
-    const QCommandLineOption data = DataOption();
-    const SideOptions s1 = SideOptionsOf(1);
-    const SideOptions s2 = SideOptionsOf(2);
-    const QCommandLineOption noRange = NoRangeOption();
-    const QCommandLineOption weights = WeightsOption();
+    const ScanOptions scanOptions;
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object: quantity (null when none wins), survivors, "
                        "rounds and value."));
-    const QCommandLineOption lenient = LenientOption();
-    parser.addOptions({data, s1.civ, s1.unit, s1.techs, s2.civ, s2.unit, s2.qty, s2.techs, noRange,
-                       weights, json, lenient});
+    parser.addOptions(scanOptions.options() << json);
     int status = Success;
     if (!Parse(parser, QStringLiteral("break-even"), arguments, out, err, &status))
         return status;
-    const std::optional<ValueWeights> w = WeightsOf(parser, weights, err);
-    if (!w)
-        return UsageError;
-    const std::optional<SideArgs> side1 = ReadSideArgs(parser, s1, 1, err, false);
-    if (!side1)
-        return UsageError;
-    const std::optional<SideArgs> side2 = ReadSideArgs(parser, s2, 2, err);
-    if (!side2)
-        return UsageError;
-    SideArgs sides[2] = {*side1, *side2};
-    sides[0].qty = QStringLiteral("1"); // the searched quantity
-
-    const QString dataDir = DataDirOf(parser);
-    Setup setup;
-    if (const int st = LoadData(setup, dataDir, parser.isSet(lenient), err); st != Success)
+    Scan scan;
+    if (const int st = ReadScan(parser, scanOptions, &scan, err); st != Success)
         return st;
-    if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
-        return st;
-    setup.setSimRange(!parser.isSet(noRange));
-
-    BattleSetup battle;
     QString message;
     BreakEvenResult found;
-    if (!setup.battleSetup(&battle, &message) || !FindBreakEven(battle, 1, *w, &found, &message)) {
+    if (!FindBreakEven(scan.battle, 1, scan.weights, &found, &message)) {
         err << Program << message << '\n';
         return DataError;
     }
     const BattleResult& r = found.battle;
-    const QString name1 = setup.name(1);
-    const QString name2 = setup.name(2);
+    const QString name1 = scan.name1;
+    const QString name2 = scan.name2;
     if (!CheckValue(found.value1, QStringLiteral("the value of side 1 (%1)").arg(name1), err) ||
         !CheckValue(found.value2, QStringLiteral("the value of side 2 (%1)").arg(name2), err))
         return DataError;
-    const int q2 = battle.Side2.Quantity;
+    const int q2 = scan.battle.Side2.Quantity;
     if (parser.isSet(json)) {
         JsonObject o;
         if (found.found)

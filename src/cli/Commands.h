@@ -11,6 +11,8 @@ namespace cli {
 int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunUnitsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace cli

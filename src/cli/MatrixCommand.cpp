@@ -1,3 +1,4 @@
+#include "AnalysisOptions.h"
 #include "Commands.h"
 #include "Options.h"
 #include "OutputFile.h"
@@ -32,8 +33,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
     QCommandLineParser parser;
     StartParser(parser, QStringLiteral("Every unit of the side-1 civilizations against every unit "
                                        "of the side-2 civilizations, each group as large as the "
-                                       "budget buys (floor(budget / unit value), 1 to 100), "
-                                       "without techs.\n"
+                                       "budget buys (floor((budget - tech costs) / unit value), "
+                                       "1 to 100).\n"
                                        "Example: kelvador-sim matrix --civ1 ardani --civ2 belmori "
                                        "--budget 3000 --format html --output matrix.html"));
     const QCommandLineOption data = DataOption();
@@ -50,9 +51,19 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
                                     QStringLiteral("VALUE"));
     const QCommandLineOption weights = WeightsOption();
     const QCommandLineOption noRange = NoRangeOption();
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("csv (default), jsonl or html."),
-                                    QStringLiteral("csv|jsonl|html"), QStringLiteral("csv"));
+    const QCommandLineOption techs1 = TechSetOption(1);
+    const QCommandLineOption techs2 = TechSetOption(2);
+    const QCommandLineOption age = AgeOption();
+    const QCommandLineOption kind1 = KindOption(1);
+    const QCommandLineOption kind2 = KindOption(2);
+    const QCommandLineOption type1 = TypeOption(1);
+    const QCommandLineOption type2 = TypeOption(2);
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("csv (default), jsonl, html, or summary: one CSV row per row unit and per "
+                       "column unit with its cells, wins, draws, losses, win share, the share "
+                       "over the cells where both sides deal damage, and the mean value ratio."),
+        QStringLiteral("csv|jsonl|html|summary"), QStringLiteral("csv"));
     const QCommandLineOption output(
         QStringLiteral("output"),
         QStringLiteral("Write to FILE, or with \"-\" (default) to standard output. A regular file "
@@ -68,8 +79,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
             .arg(MaxMatrixThreads),
         QStringLiteral("N"));
     const QCommandLineOption lenient = LenientOption();
-    parser.addOptions(
-        {data, civ1, civ2, budget, weights, noRange, format, output, shard, jobs, lenient});
+    parser.addOptions({data, civ1, civ2, budget, techs1, techs2, age, kind1, kind2, type1, type2,
+                       weights, noRange, format, output, shard, jobs, lenient});
     int status = Success;
     if (!Parse(parser, QStringLiteral("matrix"), arguments, out, err, &status,
                {civ1.names().first(), civ2.names().first()}))
@@ -92,6 +103,19 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         return Result::end(UsageError);
     q.Weights = *w;
     q.SimRange = !parser.isSet(noRange);
+    // Without the option, none; an empty list is a SET with nothing ticked.
+    if (parser.isSet(techs1))
+        q.Techs1 = ParseTechSet(parser.value(techs1));
+    if (parser.isSet(techs2))
+        q.Techs2 = ParseTechSet(parser.value(techs2));
+    const std::optional<UnitFilter> filter1 = FilterOf(parser, age, kind1, type1, err);
+    if (!filter1)
+        return Result::end(UsageError);
+    const std::optional<UnitFilter> filter2 = FilterOf(parser, age, kind2, type2, err);
+    if (!filter2)
+        return Result::end(UsageError);
+    q.Filter1 = *filter1;
+    q.Filter2 = *filter2;
     const QString f = parser.value(format);
     if (f == QLatin1String("csv"))
         args.format = MatrixFormat::Csv;
@@ -99,8 +123,10 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         args.format = MatrixFormat::JsonLines;
     else if (f == QLatin1String("html"))
         args.format = MatrixFormat::Html;
+    else if (f == QLatin1String("summary"))
+        args.format = MatrixFormat::Summary;
     else {
-        err << Program << "--format is csv, jsonl or html, not \"" << f << "\"\n";
+        err << Program << "--format is csv, jsonl, html or summary, not \"" << f << "\"\n";
         return Result::end(UsageError);
     }
     args.output = parser.value(output);
@@ -150,6 +176,14 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
         }
     }
     q.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+    if (q.Techs1.kind != TechSet::None || q.Techs2.kind != TechSet::None) {
+        if (const int st = LoadTechs(setup, args.dataDir, err); st != Success)
+            return st;
+        if (!KnownTechNames(q.Techs1, QStringLiteral("techs1"), setup.techs(), err) ||
+            !KnownTechNames(q.Techs2, QStringLiteral("techs2"), setup.techs(), err))
+            return UsageError;
+        q.Techs = std::make_shared<const TechCatalog>(setup.techs());
+    }
 
     // A target that cannot be written is found before hours of battles.
     out.flush();

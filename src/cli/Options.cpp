@@ -224,14 +224,6 @@ QString listOrNone(const QStringList& entries) {
     return entries.isEmpty() ? QStringLiteral("none") : entries.join(QStringLiteral(", "));
 }
 
-// A unit by its Name, either case, first match.
-int findUnit(const QStringList& entries, const QString& name) {
-    for (int j = 0; j < entries.size(); ++j)
-        if (entries.at(j).compare(name, Qt::CaseInsensitive) == 0)
-            return j;
-    return -1;
-}
-
 // Picks the side's civilization and unit as the window's lists do, and types
 // its quantity; a corrected quantity is said on stderr.
 int selectSide(Setup& setup, int side, const SideArgs& a, QTextStream& err) {
@@ -239,19 +231,12 @@ int selectSide(Setup& setup, int side, const SideArgs& a, QTextStream& err) {
     const int civIndex = FindCivOrSay(setup.catalog(), a.civ, whose, err);
     if (civIndex < 0)
         return UsageError;
-    const QStringList units = setup.selectCiv(side, civIndex);
-    const int unitIndex = findUnit(units, a.unit);
-    if (unitIndex < 0) {
-        err << Program << setup.catalog().CivEntries.at(civIndex) << " has no unit \"" << a.unit
-            << "\" (side " << side << "); its units are: " << listOrNone(units) << '\n';
+    setup.selectCiv(side, civIndex);
+    const int unitIndex = FindUnitOrSay(setup.catalog(), civIndex, a.unit, side, err);
+    if (unitIndex < 0)
         return UsageError;
-    }
     setup.selectUnit(side, unitIndex);
-    const QString typed = CorrectQuantityText(a.qty);
-    if (typed != a.qty)
-        err << Program << "--qty" << side << " \"" << a.qty << "\" is read as " << typed
-            << ", as the quantity box corrects it\n";
-    setup.setQuantityText(side, typed);
+    setup.setQuantityText(side, TypedQuantity(side, a.qty, err));
     return Success;
 }
 
@@ -264,6 +249,25 @@ int FindCivOrSay(const Catalog& catalog, const QString& name, const QString& who
         err << Program << "unknown civilization \"" << name << "\"" << whose
             << "; the civilizations are: " << listOrNone(catalog.CivEntries) << '\n';
     return k;
+}
+
+int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int side,
+                  QTextStream& err) {
+    const QStringList units = FillUnitList(catalog, side, civIndex);
+    for (int j = 0; j < units.size(); ++j)
+        if (units.at(j).compare(name, Qt::CaseInsensitive) == 0)
+            return j;
+    err << Program << catalog.CivEntries.at(civIndex) << " has no unit \"" << name << "\" (side "
+        << side << "); its units are: " << listOrNone(units) << '\n';
+    return -1;
+}
+
+QString TypedQuantity(int side, const QString& text, QTextStream& err) {
+    const QString typed = CorrectQuantityText(text);
+    if (typed != text)
+        err << Program << "--qty" << side << " \"" << text << "\" is read as " << typed
+            << ", as the quantity box corrects it\n";
+    return typed;
 }
 
 int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir, QTextStream& err) {

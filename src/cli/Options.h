@@ -95,6 +95,14 @@ int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err);
 int FindCivOrSay(const Catalog& catalog, const QString& name, const QString& whose,
                  QTextStream& err);
 
+// A unit of a civilization by its name, either case, first match; -1 after
+// saying which units there are.
+int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int side,
+                  QTextStream& err);
+
+// The quantity text as the side's box corrects it; a correction is said.
+QString TypedQuantity(int side, const QString& text, QTextStream& err);
+
 // Both sides as the window would have them: units first, since techs are
 // listed against the other side's unit; techs.txt is read once.
 int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir, QTextStream& err);

@@ -1,8 +1,8 @@
 #include "Setup.h"
 
+#include "rules/TechCatalog.h"
 #include "upgrades/AppState.h"
 #include "upgrades/StateBattle.h"
-#include "rules/TechCatalog.h"
 #include "upgrades/TechSelection.h"
 
 #include "platform/LocaleText.h"
@@ -65,6 +65,19 @@ std::vector<UnitTech> Setup::unitTechs(const UnitRecord& unit) const {
                 found.push_back({tech.Name, tech.DisplayName, tech.EnemyType});
         }
     return found;
+}
+
+const TechCatalog& Setup::techs() const {
+    return *techs_;
+}
+
+QStringList Setup::listedTechNames(int side) const {
+    const SideState& enemy = state_->OtherSide(side);
+    QStringList names;
+    for (const TechRecord& tech :
+         ListTechs(*techs_, state_->Side(side).Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
+        names.append(tech.Name);
+    return names;
 }
 
 TechPick Setup::applyTechs(int side, const QStringList& names,

@@ -61,6 +61,11 @@ public:
     // The techs a unit can take against some enemy: those its list names that
     // techs.txt holds, restricted ones included. Needs loadTechs.
     std::vector<UnitTech> unitTechs(const UnitRecord& unit) const;
+    // The catalog loadTechs read.
+    const TechCatalog& techs() const;
+    // The Names of the techs the side's dialog lists against the other side's
+    // unit, in box order. Needs loadTechs.
+    QStringList listedTechNames(int side) const;
     // Opens the side's tech dialog against the other side's unit, ticks the
     // boxes whose Name or display name equals a given name (either case) and
     // presses SET; a unit without upgrades offers no SET. Needs loadTechs.

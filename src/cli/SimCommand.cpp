@@ -16,6 +16,10 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         status = cli::RunUnitsCommand(rest(), out, err);
     else if (word == QLatin1String("break-even"))
         status = cli::RunBreakEvenCommand(rest(), out, err);
+    else if (word == QLatin1String("counters"))
+        status = cli::RunCountersCommand(rest(), out, err);
+    else if (word == QLatin1String("sweep"))
+        status = cli::RunSweepCommand(rest(), out, err);
     else if (word == QLatin1String("matrix"))
         status = cli::RunMatrixCommand(rest(), out, err);
     else

@@ -1,3 +1,6 @@
+#include "MatrixText.h"
+#include "WindowPath.h"
+
 #include "analysis/BreakEven.h"
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
@@ -35,23 +38,6 @@ class TestAnalysis : public QObject {
         state.p1.QtyText = QString::number(q1);
         state.p2.QtyText = QString::number(q2);
         return state;
-    }
-
-    static BattleResult single(const AppState& state) {
-        const BattleOutcome outcome = RunBattle(state, nullptr, QDateTime());
-        if (!outcome.ok)
-            qFatal("%s", qPrintable(outcome.message));
-        return outcome.result;
-    }
-
-    static QByteArray written(const Catalog& catalog, const MatrixQuery& query,
-                              const MatrixRun& run, MatrixFormat format) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QString error;
-        if (!WriteMatrix(&buffer, format, catalog, query, run, &error))
-            qFatal("%s", qPrintable(error));
-        return buffer.data();
     }
 
     static MatrixQuery smallMatrix(int jobs) {
@@ -158,7 +144,7 @@ private slots:
         BattleResult expectedBattle;
         for (int q = 1; q <= 100 && expected == 0; ++q) {
             state.p1.QtyText = QString::number(q);
-            expectedBattle = single(state);
+            expectedBattle = windowpath::single(state);
             if (expectedBattle.winner == 1)
                 expected = q;
         }
@@ -188,7 +174,7 @@ private slots:
         QCOMPARE(result.battle.winner, 2);
         if (result.quantity > 1) {
             state.p2.QtyText = QString::number(result.quantity - 1);
-            QVERIFY(single(state).winner != 2);
+            QVERIFY(windowpath::single(state).winner != 2);
         }
     }
 
@@ -213,7 +199,7 @@ private slots:
             const AppState state = picked(m_state.catalog.CivEntries.at(cell.Unit1.Civ), u1.Name,
                                           m_state.catalog.CivEntries.at(cell.Unit2.Civ), u2.Name,
                                           cell.Quantity1, cell.Quantity2);
-            const BattleResult r = single(state);
+            const BattleResult r = windowpath::single(state);
             QVERIFY(cell.Ok);
             QCOMPARE(cell.Battle.winner, r.winner);
             QCOMPARE(cell.Battle.survivors1, r.survivors1);
@@ -230,24 +216,26 @@ private slots:
         const MatrixRun five = RunMatrix(m_state.catalog, smallMatrix(5));
         for (const MatrixFormat format :
              {MatrixFormat::Csv, MatrixFormat::JsonLines, MatrixFormat::Html}) {
-            const QByteArray expected = written(m_state.catalog, smallMatrix(1), one, format);
-            QCOMPARE(written(m_state.catalog, smallMatrix(2), two, format), expected);
-            QCOMPARE(written(m_state.catalog, smallMatrix(5), five, format), expected);
+            const QByteArray expected =
+                testsupport::written(m_state.catalog, smallMatrix(1), one, format);
+            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(2), two, format), expected);
+            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(5), five, format), expected);
         }
     }
 
     void shardsMakeTheWholeMatrix() {
         const MatrixQuery whole = smallMatrix(2);
-        const QByteArray full =
-            written(m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
+        const QByteArray full = testsupport::written(
+            m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
         QList<QByteArray> rows;
         for (int k = 1; k <= 3; ++k) {
             MatrixQuery shard = whole;
             shard.ShardIndex = k;
             shard.ShardCount = 3;
-            QList<QByteArray> lines = written(m_state.catalog, shard,
-                                              RunMatrix(m_state.catalog, shard), MatrixFormat::Csv)
-                                          .split('\n');
+            QList<QByteArray> lines =
+                testsupport::written(m_state.catalog, shard, RunMatrix(m_state.catalog, shard),
+                                     MatrixFormat::Csv)
+                    .split('\n');
             QCOMPARE(lines.takeFirst() + '\n', MatrixCsvHeader());
             for (const QByteArray& line : std::as_const(lines))
                 if (!line.isEmpty()) {
@@ -286,7 +274,7 @@ private slots:
         cell.Ok = true;
         QCOMPARE(MatrixCsvRow(catalog, cell),
                  QByteArray("0,\"North, \"\"Old\"\"\",\"Pike\nman\",0,\"North, \"\"Old\"\"\","
-                            "\"Pike\nman\",0,0,0,0,0,0,0,0,0\n"));
+                            "\"Pike\nman\",0,0,0,0,0,0,0,0,0,,\n"));
     }
 
     // Values the weights drive beyond the range of numbers are marked in the
@@ -302,13 +290,14 @@ private slots:
         cell.Lost1 = std::nan("");
         QVERIFY(MatrixCellOverflows(cell));
         QCOMPARE(MatrixCsvRow(catalog, cell),
-                 QByteArray("0,North,Pike,0,North,Pike,0,1,0,0,0,overflow,5,overflow,0\n"));
+                 QByteArray("0,North,Pike,0,North,Pike,0,1,0,0,0,overflow,5,overflow,0,,\n"));
         QCOMPARE(
             MatrixJsonLine(catalog, cell),
             QByteArray("{\"cell\":0,\"civ1\":\"North\",\"unit1\":\"Pike\",\"qty1\":0,"
                        "\"civ2\":\"North\",\"unit2\":\"Pike\",\"qty2\":0,\"winner\":1,"
                        "\"survivors1\":0,\"survivors2\":0,\"rounds\":0,\"value1\":\"overflow\","
-                       "\"value2\":5,\"lost1\":\"overflow\",\"lost2\":0}\n"));
+                       "\"value2\":5,\"lost1\":\"overflow\",\"lost2\":0,\"techs1\":\"\","
+                       "\"techs2\":\"\"}\n"));
         // No share of the value kept can be told.
         QCOMPARE(MatrixMargin(cell), 0.0);
     }

@@ -200,8 +200,14 @@ private slots:
         const QJsonObject data = pageData(page);
         QVERIFY(!data.isEmpty());
         QList<QByteArray> expected;
-        for (const MatrixCell& c : run.Cells)
-            expected.append(MatrixCsvRow(m_shipped, c));
+        for (const MatrixCell& c : run.Cells) {
+            // The page carries no techs; without tech sets the CSV's techs1
+            // and techs2 are empty.
+            QByteArray row = MatrixCsvRow(m_shipped, c);
+            QVERIFY(row.endsWith(",,\n"));
+            row.chop(3);
+            expected.append(row + '\n');
+        }
         QCOMPARE(csvFromPage(data), expected);
         if (altered) {
             const QJsonArray failed = data["cells"][0][3].toArray();

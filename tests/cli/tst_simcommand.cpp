@@ -242,7 +242,7 @@ private slots:
             << QByteArray("--shard needs K/N with 1 <= K <= N");
         QTest::newRow("matrix format")
             << QStringList{"matrix", "--data", data, "--budget", "100", "--format", "xml"}
-            << QByteArray("csv, jsonl or html");
+            << QByteArray("csv, jsonl, html or summary");
         QTest::newRow("matrix unknown civilization")
             << QStringList{"matrix", "--data", data, "--budget", "100", "--civ2", "nowhere"}
             << QByteArray("the civilizations are: Westmarch");
@@ -330,8 +330,9 @@ private slots:
         const Run csv = sim(base);
         QCOMPARE(csv.status, 0);
         const QList<QByteArray> lines = csv.out.trimmed().split('\n');
-        QCOMPARE(lines.first(), QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
-                                           "survivors2,rounds,value1,value2,lost1,lost2"));
+        QCOMPARE(lines.first(),
+                 QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
+                            "survivors2,rounds,value1,value2,lost1,lost2,techs1,techs2"));
         QCOMPARE(lines.size(), 1 + 16); // four units against four
         QVERIFY2(lines.at(2).startsWith("1,Westmarch,Bowman,3,Westmarch,Axeman,3,"), lines.at(2));
         // One summary line on stderr, which is no terminal here.
@@ -383,6 +384,8 @@ private slots:
         QTest::newRow("battle") << QString();
         QTest::newRow("units") << "units";
         QTest::newRow("break-even") << "break-even";
+        QTest::newRow("counters") << "counters";
+        QTest::newRow("sweep") << "sweep";
         QTest::newRow("matrix") << "matrix";
     }
     void helpExamplesRun() {

@@ -1,0 +1,157 @@
+#include "Counters.h"
+
+#include "analysis/BreakEven.h"
+#include "analysis/MatrixWriters.h"
+#include "platform/JsonText.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const CounterQuery& query,
+                        const MatrixUnit& candidate) {
+    CounterRow row;
+    row.Unit = candidate;
+    const UnitRecord& u1 = catalog.Units[candidate.Civ][static_cast<size_t>(candidate.Unit)];
+    const UnitRecord& u2 = catalog.Units[query.Unit2.Civ][static_cast<size_t>(query.Unit2.Unit)];
+    const MatchupTechs m = ApplyTechSets(query.Techs1, u1, query.Techs2, u2, techs);
+    row.Techs1 = m.Side1.names;
+    row.Techs2 = m.Side2.names;
+    if (!m.Ok) {
+        row.Message = m.Message;
+        return row;
+    }
+
+    BattleSetup setup;
+    setup.Side1 = TechCombatant(m.Side1, 1);
+    setup.Side2 = TechCombatant(m.Side2, query.Quantity2);
+    setup.SimRange = query.SimRange;
+    setup.Separator = query.Separator;
+    BreakEvenResult found;
+    row.Ok = FindBreakEven(setup, 1, query.Weights, &found, &row.Message);
+    if (!row.Ok)
+        return row;
+    row.Found = found.found;
+    row.Quantity = found.quantity;
+    row.Battle = found.battle;
+    row.Value1 = found.value1;
+    row.Value2 = found.value2;
+    return row;
+}
+
+std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& techs,
+                                     const CounterQuery& query) {
+    if (!catalog.Has(query.Unit2.Civ, query.Unit2.Unit))
+        return {};
+    const std::vector<MatrixUnit> candidates = MatrixUnits(catalog, query.Civs1, query.Filter1);
+    std::vector<CounterRow> rows(candidates.size());
+
+    // Each candidate is its own scan; threads take the next one free.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next.fetch_add(1); k < candidates.size(); k = next.fetch_add(1))
+            rows[k] = FightCounter(catalog, techs, query, candidates[k]);
+    };
+    const int wanted = query.Jobs > 0 ? query.Jobs : QThread::idealThreadCount();
+    const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(wanted, 1)), 1,
+                                           std::max<size_t>(candidates.size(), 1));
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < jobs; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+
+    // Winners first by value, then the unwinnable, then the failed; a stable
+    // sort keeps catalog order inside each group and among equal values.
+    auto group = [](const CounterRow& r) { return !r.Ok ? 2 : r.Found ? 0 : 1; };
+    std::stable_sort(rows.begin(), rows.end(), [&](const CounterRow& a, const CounterRow& b) {
+        if (group(a) != group(b))
+            return group(a) < group(b);
+        return group(a) == 0 && a.Value1 < b.Value1;
+    });
+    return rows;
+}
+
+namespace {
+
+QString ratioText(const CounterRow& r) {
+    return r.HasRatio() ? QString::number(r.Ratio(), 'f', 2) : QStringLiteral("-");
+}
+
+} // namespace
+
+QString CounterTable(const Catalog& catalog, const std::vector<CounterRow>& rows) {
+    const QStringList header{
+        QStringLiteral("Civilization"), QStringLiteral("Unit"),   QStringLiteral("Quantity"),
+        QStringLiteral("Value"),        QStringLiteral("Ratio"),  QStringLiteral("Left"),
+        QStringLiteral("Enemy left"),   QStringLiteral("Rounds"), QStringLiteral("Techs")};
+    // Numbers are right-aligned, names left-aligned.
+    const bool right[] = {false, false, true, true, true, true, true, true, false};
+    std::vector<QStringList> lines{header};
+    for (const CounterRow& r : rows) {
+        QStringList f{MatrixCivName(catalog, r.Unit), MatrixUnitName(catalog, r.Unit)};
+        if (!r.Ok) {
+            f << QStringLiteral("error") << QString() << QString() << QString() << QString()
+              << QString() << r.Message;
+        } else {
+            // Marked: no quantity up to 100 wins; the figures are those of 100.
+            f << (r.Found ? QString::number(r.Quantity) : QStringLiteral("none"))
+              << JsonNumber(r.Value1) << ratioText(r) << QString::number(r.Battle.survivors1)
+              << QString::number(r.Battle.survivors2) << QString::number(r.Battle.rounds)
+              << (r.Techs1.isEmpty() ? QStringLiteral("-") : r.Techs1.join(QLatin1Char('-')));
+        }
+        lines.push_back(f);
+    }
+    std::vector<qsizetype> width(header.size(), 0);
+    for (const QStringList& line : lines)
+        for (qsizetype k = 0; k < line.size(); ++k)
+            width[static_cast<size_t>(k)] =
+                std::max(width[static_cast<size_t>(k)], line.at(k).size());
+    QString out;
+    for (const QStringList& line : lines) {
+        QString text;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const int w = static_cast<int>(width[static_cast<size_t>(k)]);
+            if (k > 0)
+                text += QStringLiteral("  ");
+            const bool last = k + 1 == line.size();
+            text += right[k] ? line.at(k).rightJustified(w)
+                    : last   ? line.at(k)
+                             : line.at(k).leftJustified(w);
+        }
+        out += text + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString CounterJson(const Catalog& catalog, const std::vector<CounterRow>& rows) {
+    QString out = QStringLiteral("[");
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const CounterRow& r = rows[k];
+        JsonArray techs;
+        for (const QString& name : r.Techs1)
+            techs.add(name);
+        JsonObject o;
+        o.add(QStringLiteral("civ"), MatrixCivName(catalog, r.Unit))
+            .add(QStringLiteral("unit"), MatrixUnitName(catalog, r.Unit));
+        if (r.Ok && r.Found)
+            o.add(QStringLiteral("quantity"), r.Quantity);
+        else
+            o.addNull(QStringLiteral("quantity"));
+        o.add(QStringLiteral("value"), r.Value1);
+        if (r.HasRatio())
+            o.add(QStringLiteral("ratio"), r.Ratio());
+        else
+            o.addNull(QStringLiteral("ratio"));
+        o.add(QStringLiteral("survivors"),
+              JsonArray().add(r.Battle.survivors1).add(r.Battle.survivors2))
+            .add(QStringLiteral("rounds"), r.Battle.rounds)
+            .add(QStringLiteral("techs"), techs);
+        out += (k == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + o.text();
+    }
+    out += rows.empty() ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
+    return out;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "analysis/Matrix.h"
+#include "analysis/SideValue.h"
+#include "analysis/TechSet.h"
+#include "analysis/UnitFilter.h"
+#include "battle/Battle.h"
+#include "catalog/Catalog.h"
+#include "rules/TechCatalog.h"
+#include "rules/Value.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// What beats a fixed enemy group, cheapest first: every candidate unit of the
+// side-1 civilizations that the filter admits, at its break-even quantity.
+struct CounterQuery {
+    QList<int> Civs1; // candidate civilizations; empty: all
+    UnitFilter Filter1;
+    TechSet Techs1;
+    MatrixUnit Unit2; // the enemy
+    int Quantity2 = 10;
+    TechSet Techs2; // the enemy's, judged against each candidate
+    ValueWeights Weights;
+    bool SimRange = true;
+    QString Separator; // GetLocaleText(22), taken once
+    int Jobs = 0;      // threads; 0: one per core
+};
+
+struct CounterRow {
+    MatrixUnit Unit; // the candidate
+    bool Ok = false; // false: the battle could not be fought (Message says why)
+    QString Message;
+    bool Found = false;  // some quantity up to 100 wins
+    int Quantity = 0;    // the break-even quantity; 100 when none wins
+    BattleResult Battle; // of that quantity
+    double Value1 = 0;   // the candidate group's value, techs included
+    double Value2 = 0;   // the enemy group's value, techs included
+    QStringList Techs1;  // Names of the techs applied to each side
+    QStringList Techs2;
+
+    // Value1 ÷ Value2; false when the enemy's value is not above 0.
+    bool HasRatio() const { return Value2 > 0; }
+    double Ratio() const { return HasRatio() ? Value1 / Value2 : 0; }
+};
+
+// The counter of one candidate: both sides with their tech sets (each judged
+// against the other unit), then the break-even scan 1..100 against the enemy.
+CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const CounterQuery& query,
+                        const MatrixUnit& candidate);
+
+// Every candidate's counter, ranked: winners by value, cheapest first (equal
+// values in catalog order); then, marked by Found false, the candidates that
+// no quantity up to 100 makes win, in catalog order; last the failed ones.
+// The same for any number of threads.
+std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& techs,
+                                     const CounterQuery& query);
+
+// The rows as an aligned text table with a header line.
+QString CounterTable(const Catalog& catalog, const std::vector<CounterRow>& rows);
+// The rows as one JSON array of {"civ","unit","quantity","value","ratio",
+// "survivors","rounds","techs"}: quantity null when none wins, ratio null
+// when the enemy's value is 0, survivors of both sides, techs the Names of
+// the candidate's techs.
+QString CounterJson(const Catalog& catalog, const std::vector<CounterRow>& rows);

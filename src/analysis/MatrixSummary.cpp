@@ -1,0 +1,85 @@
+#include "MatrixSummary.h"
+
+#include "analysis/MatrixWriters.h"
+#include "platform/JsonText.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+void count(UnitSummary& s, const MatrixCell& cell, int side) {
+    const BattleResult& b = cell.Battle;
+    ++s.Cells;
+    if (b.winner == side)
+        ++s.Wins;
+    else if (b.winner == 0)
+        ++s.Draws;
+    else
+        ++s.Losses;
+    if (b.hitDamage1 > 0 && b.hitDamage2 > 0) {
+        ++s.BothDamageCells;
+        if (b.winner == side)
+            ++s.BothDamageWins;
+    }
+    const double own = side == 1 ? cell.Value1 : cell.Value2;
+    const double other = side == 1 ? cell.Value2 : cell.Value1;
+    if (other > 0) {
+        s.RatioSum += own / other;
+        ++s.RatioCells;
+    }
+}
+
+} // namespace
+
+MatrixSummary SummarizeMatrix(const MatrixRun& run) {
+    MatrixSummary summary;
+    for (const MatrixUnit& u : run.Rows)
+        summary.Rows.push_back({.Side = 1, .Unit = u});
+    for (const MatrixUnit& u : run.Columns)
+        summary.Columns.push_back({.Side = 2, .Unit = u});
+    const qint64 columns = static_cast<qint64>(run.Columns.size());
+    const qint64 total = static_cast<qint64>(run.Rows.size()) * columns;
+    for (const MatrixCell& cell : run.Cells) {
+        if (!cell.Ok || cell.Index < 0 || cell.Index >= total)
+            continue;
+        count(summary.Rows[static_cast<size_t>(cell.Index / columns)], cell, 1);
+        count(summary.Columns[static_cast<size_t>(cell.Index % columns)], cell, 2);
+    }
+    return summary;
+}
+
+QByteArray MatrixSummaryCsvHeader() {
+    return "side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,bothDamageShare,"
+           "meanValueRatio\n";
+}
+
+QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
+    // Values the weights took beyond the range of numbers make no ratio.
+    const double mean = s.MeanValueRatio();
+    const QString ratio = !s.HasMeanValueRatio() ? QString()
+                          : std::isfinite(mean)  ? JsonNumber(mean)
+                                                 : OverflowText;
+    const QStringList f{QString::number(s.Side),
+                        CsvField(MatrixCivName(catalog, s.Unit)),
+                        CsvField(MatrixUnitName(catalog, s.Unit)),
+                        QString::number(s.Cells),
+                        QString::number(s.Wins),
+                        QString::number(s.Draws),
+                        QString::number(s.Losses),
+                        s.HasShare() ? JsonNumber(s.Share()) : QString(),
+                        QString::number(s.BothDamageCells),
+                        s.HasBothDamageShare() ? JsonNumber(s.BothDamageShare()) : QString(),
+                        ratio};
+    return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray MatrixSummaryCsv(const Catalog& catalog, const MatrixSummary& summary) {
+    QByteArray out = MatrixSummaryCsvHeader();
+    for (const UnitSummary& s : summary.Rows)
+        out += MatrixSummaryCsvRow(catalog, s);
+    for (const UnitSummary& s : summary.Columns)
+        out += MatrixSummaryCsvRow(catalog, s);
+    return out;
+}

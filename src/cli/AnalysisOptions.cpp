@@ -1,0 +1,149 @@
+#include "AnalysisOptions.h"
+
+#include "Setup.h"
+
+#include "rules/TechCatalog.h"
+
+namespace cli {
+
+QCommandLineOption TechSetOption(int side) {
+    const QString n = QString::number(side);
+    return QCommandLineOption(
+        QStringLiteral("techs") + n,
+        QStringLiteral("Techs of each side-%1 unit: none (default); all, every tech its upgrades "
+                       "list against the other unit (restricted techs only where they apply), "
+                       "ticked and SET; or names or display names separated by \",\", either "
+                       "case, ticked where its upgrades list them. A side's value includes its "
+                       "tech costs.")
+            .arg(n),
+        QStringLiteral("none|all|LIST"));
+}
+
+QCommandLineOption AgeOption() {
+    return QCommandLineOption(QStringLiteral("age"),
+                              QStringLiteral("Only units of age N or an earlier one (1 Archaic, "
+                                             "2 Classic, 3 Heroic, 4 Mythic)."),
+                              QStringLiteral("N"));
+}
+
+QCommandLineOption KindOption(int side) {
+    return QCommandLineOption(
+        QStringLiteral("kind%1").arg(side),
+        QStringLiteral("Only side-%1 units of these kinds: land, sea (at sea), air (flying), or a "
+                       "comma list such as land,air.")
+            .arg(side),
+        QStringLiteral("K"));
+}
+
+QCommandLineOption TypeOption(int side) {
+    return QCommandLineOption(QStringLiteral("type%1").arg(side),
+                              QStringLiteral("Only side-%1 units of this unit type (such as "
+                                             "Cavalry), either case; a comma list for several.")
+                                  .arg(side),
+                              QStringLiteral("T"));
+}
+
+std::optional<TechSet> TechSetOf(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 const TechCatalog& techs, QTextStream& err) {
+    if (!parser.isSet(option))
+        return TechSet();
+    const TechSet set = ParseTechSet(parser.value(option));
+    if (!KnownTechNames(set, option.names().first(), techs, err))
+        return std::nullopt;
+    return set;
+}
+
+bool KnownTechNames(const TechSet& set, const QString& optionName, const TechCatalog& techs,
+                    QTextStream& err) {
+    const QStringList unknown = UnknownTechNames(set, techs);
+    if (unknown.isEmpty())
+        return true;
+    err << Program << "--" << optionName << ": no tech is named \"" << unknown.first()
+        << "\" (techs.txt holds the Names and display names)\n";
+    return false;
+}
+
+std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QCommandLineOption& age,
+                                   const QCommandLineOption& kind, const QCommandLineOption& type,
+                                   QTextStream& err) {
+    UnitFilter filter;
+    if (parser.isSet(age) && !ParseAgeFilter(parser.value(age), &filter.MaxAge)) {
+        err << Program << "--age needs a whole number of 1 or more, not \"" << parser.value(age)
+            << "\"\n";
+        return std::nullopt;
+    }
+    QString bad;
+    if (parser.isSet(kind) && !ParseKindFilter(parser.value(kind), &filter.Kinds, &bad)) {
+        err << Program << "--" << kind.names().first() << " takes land, sea or air (or a comma "
+            << "list of them), not \"" << bad << "\"\n";
+        return std::nullopt;
+    }
+    if (parser.isSet(type))
+        filter.Types = ParseTypeFilter(parser.value(type));
+    return filter;
+}
+
+QCommandLineOption ScanOptions::scanTechs(int side) {
+    return QCommandLineOption(
+        QStringLiteral("techs%1").arg(side),
+        QStringLiteral("Techs of side %1: names or display names separated by \",\", either "
+                       "case, ticked in its upgrades listed against the other side's unit and "
+                       "SET (an empty list sets none); all: every listed tech ticked and SET; "
+                       "none (default): no SET.")
+            .arg(side),
+        QStringLiteral("LIST|all|none"));
+}
+
+int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan, QTextStream& err) {
+    const std::optional<ValueWeights> w = WeightsOf(parser, o.weights, err);
+    if (!w)
+        return UsageError;
+    const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
+    if (!side1)
+        return UsageError;
+    const std::optional<SideArgs> side2 = ReadSideArgs(parser, o.side2, 2, err);
+    if (!side2)
+        return UsageError;
+    SideArgs sides[2] = {*side1, *side2};
+    sides[0].qty = QStringLiteral("1"); // scanned
+    bool all[2] = {false, false};
+    const QCommandLineOption* techs[2] = {&o.techs1, &o.techs2};
+    for (int k = 0; k < 2; ++k) {
+        if (!parser.isSet(*techs[k]))
+            continue;
+        const TechSet set = ParseTechSet(parser.value(*techs[k]));
+        // A list is ticked by name as for a single battle.
+        sides[k].techsGiven = set.kind == TechSet::Listed;
+        sides[k].techs = set.names;
+        all[k] = set.kind == TechSet::All;
+    }
+
+    const QString dataDir = DataDirOf(parser);
+    Setup setup;
+    if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
+        return st;
+    if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
+        return st;
+    if (all[0] || all[1]) {
+        if (const int st = LoadTechs(setup, dataDir, err); st != Success)
+            return st;
+        for (int side = 1; side <= 2; ++side)
+            if (all[side - 1])
+                setup.applyTechs(side, setup.listedTechNames(side), [&err](const QString& note) {
+                    err << QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        << '\n';
+                });
+    }
+    setup.setSimRange(!parser.isSet(o.noRange));
+    QString message;
+    if (!setup.battleSetup(&scan->battle, &message)) {
+        err << Program << OneLine(message) << '\n';
+        return DataError;
+    }
+    scan->weights = *w;
+    scan->name1 = setup.name(1);
+    scan->name2 = setup.name(2);
+    return Success;
+}
+
+} // namespace cli

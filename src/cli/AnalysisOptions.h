@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Options.h"
+#include "analysis/TechSet.h"
+
+#include "analysis/UnitFilter.h"
+#include "battle/Battle.h"
+#include "rules/Value.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QTextStream>
+
+#include <optional>
+
+struct Catalog;
+struct TechCatalog;
+class Setup;
+
+// The options the analyses share beyond a side's civilization and unit: tech
+// sets and unit filters.
+namespace cli {
+
+// --techsN as a tech set: none, all, or a list of names.
+QCommandLineOption TechSetOption(int side);
+// --age N.
+QCommandLineOption AgeOption();
+// --kindN land|sea|air and --typeN TYPE.
+QCommandLineOption KindOption(int side);
+QCommandLineOption TypeOption(int side);
+
+// The tech set of an option (none when it is not given); a listed name that
+// no tech carries is a typing error: the message, and nothing.
+std::optional<TechSet> TechSetOf(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 const TechCatalog& techs, QTextStream& err);
+// The same check of a set read earlier: false after the message.
+bool KnownTechNames(const TechSet& set, const QString& optionName, const TechCatalog& techs,
+                    QTextStream& err);
+
+// The filter of a side from --age (when given), --kindN and --typeN; the
+// message and nothing when one of them does not read.
+std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QCommandLineOption& age,
+                                   const QCommandLineOption& kind, const QCommandLineOption& type,
+                                   QTextStream& err);
+
+// Break-even and sweep: side 1's unit and techs against side 2's group, the
+// range switch and the weights; side 1's quantity is what they scan. Techs are
+// ticked by name as for a single battle, or all that the dialog lists, or none.
+struct ScanOptions {
+    QCommandLineOption data = DataOption();
+    SideOptions side1 = SideOptionsOf(1);
+    SideOptions side2 = SideOptionsOf(2);
+    QCommandLineOption techs1 = scanTechs(1);
+    QCommandLineOption techs2 = scanTechs(2);
+    QCommandLineOption noRange = NoRangeOption();
+    QCommandLineOption weights = WeightsOption();
+    QCommandLineOption lenient = LenientOption();
+
+    QList<QCommandLineOption> options() const {
+        return {data,      side1.civ, side1.unit, techs1,  side2.civ, side2.unit,
+                side2.qty, techs2,    noRange,    weights, lenient};
+    }
+
+private:
+    static QCommandLineOption scanTechs(int side);
+};
+
+struct Scan {
+    BattleSetup battle; // side 1 at quantity 1
+    ValueWeights weights;
+    QString name1;
+    QString name2;
+};
+
+// After Parse: both sides as the window would have them. Anything but Success
+// ends the command with that status (the message said).
+int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan, QTextStream& err);
+
+} // namespace cli

@@ -1,0 +1,202 @@
+#include "AnalysisOptions.h"
+#include "Commands.h"
+#include "Options.h"
+#include "Setup.h"
+
+#include "analysis/Counters.h"
+#include "platform/LocaleText.h"
+#include "platform/Quantity.h"
+
+namespace cli {
+
+namespace {
+
+struct CountersArgs {
+    QString dataDir;
+    QString civ2;
+    QString unit2;
+    QString qty2;
+    QStringList civs1;
+    UnitFilter filter1;
+    ValueWeights weights;
+    bool simRange = true;
+    int top = 0; // 0: every candidate
+    bool json = false;
+    bool lenient = false;
+};
+
+// Read again once techs.txt is loaded: a listed name is checked against it.
+struct TechOptions {
+    QCommandLineOption techs1 = TechSetOption(1);
+    QCommandLineOption techs2 = TechSetOption(2);
+};
+
+Parsed<CountersArgs> parseCounters(QCommandLineParser& parser, const TechOptions& techs,
+                                   const QStringList& arguments, QTextStream& out,
+                                   QTextStream& err) {
+    using Result = Parsed<CountersArgs>;
+    StartParser(parser,
+                QStringLiteral("What beats side 2's group, cheapest first: for each candidate unit "
+                               "of the side-1 civilizations, the smallest quantity (1 to 100) that "
+                               "wins, its survivors and rounds, its value (techs included) and the "
+                               "ratio to side 2's value. Units that no quantity up to 100 makes "
+                               "win come last, with the quantity \"none\".\n"
+                               "Example: kelvador-sim counters --civ2 belmori --unit2 \"goat "
+                               "rider\" --qty2 20 --kind1 land --top 10"));
+    const QCommandLineOption data = DataOption();
+    const SideOptions s2 = SideOptionsOf(2);
+    const QCommandLineOption civ1(QStringLiteral("civ1"),
+                                  QStringLiteral("A civilization of the candidates (repeat to add "
+                                                 "more). Default: all."),
+                                  QStringLiteral("CIV"));
+    const QCommandLineOption age = AgeOption();
+    const QCommandLineOption kind1 = KindOption(1);
+    const QCommandLineOption type1 = TypeOption(1);
+    const QCommandLineOption noRange = NoRangeOption();
+    const QCommandLineOption weights = WeightsOption();
+    const QCommandLineOption top(QStringLiteral("top"),
+                                 QStringLiteral("Only the first N rows of the ranking."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption lenient = LenientOption();
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON array of {civ, unit, quantity (null when none wins), value, "
+                       "ratio, survivors, rounds, techs}."));
+    parser.addOptions({data, s2.civ, s2.unit, s2.qty, techs.techs2, civ1, techs.techs1, age, kind1,
+                       type1, noRange, weights, top, json, lenient});
+    int status = Success;
+    if (!Parse(parser, QStringLiteral("counters"), arguments, out, err, &status,
+               {civ1.names().first()}))
+        return Result::end(status);
+
+    CountersArgs args;
+    if (!parser.isSet(s2.civ) || !parser.isSet(s2.unit)) {
+        err << Program << "--civ2 and --unit2 are needed (see --help)\n";
+        return Result::end(UsageError);
+    }
+    args.dataDir = DataDirOf(parser);
+    args.civ2 = parser.value(s2.civ);
+    args.unit2 = parser.value(s2.unit);
+    args.qty2 = parser.value(s2.qty);
+    args.civs1 = parser.values(civ1);
+    const std::optional<UnitFilter> filter = FilterOf(parser, age, kind1, type1, err);
+    if (!filter)
+        return Result::end(UsageError);
+    args.filter1 = *filter;
+    const std::optional<ValueWeights> w = WeightsOf(parser, weights, err);
+    if (!w)
+        return Result::end(UsageError);
+    args.weights = *w;
+    args.simRange = !parser.isSet(noRange);
+    if (parser.isSet(top)) {
+        bool ok = false;
+        args.top = parser.value(top).toInt(&ok);
+        if (!ok || args.top < 1) {
+            err << Program << "--top needs a whole number of 1 or more\n";
+            return Result::end(UsageError);
+        }
+    }
+    args.json = parser.isSet(json);
+    args.lenient = parser.isSet(lenient);
+    return Result::run(args);
+}
+
+// A name in side 2's list that its unit's upgrades never list is a mistake
+// about the enemy, not a tech for some candidates only.
+bool enemyListsTheNames(const Setup& setup, const UnitRecord& unit, const TechSet& set,
+                        QTextStream& err) {
+    const std::vector<UnitTech> techs = setup.unitTechs(unit);
+    for (const QString& name : set.names) {
+        bool listed = false;
+        QStringList offered;
+        for (const UnitTech& t : techs) {
+            listed = listed || t.Name.compare(name, Qt::CaseInsensitive) == 0 ||
+                     t.DisplayName.compare(name, Qt::CaseInsensitive) == 0;
+            offered.append(t.Name + QStringLiteral(" (") + t.DisplayName + QLatin1Char(')'));
+        }
+        if (!listed) {
+            err << Program << "the upgrades of side 2 (" << unit.Name
+                << ") do not list a tech named \"" << name << "\"; it can take: "
+                << (offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", ")))
+                << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    const TechOptions techOptions;
+    Parsed<CountersArgs> parsed = parseCounters(parser, techOptions, arguments, out, err);
+    if (!parsed.args)
+        return parsed.status;
+    const CountersArgs& args = *parsed.args;
+
+    Setup setup;
+    if (const int st = LoadData(setup, args.dataDir, args.lenient, err); st != Success)
+        return st;
+    const Catalog& catalog = setup.catalog();
+    CounterQuery q;
+    const int civ2 = FindCivOrSay(catalog, args.civ2, QStringLiteral(" for side 2"), err);
+    if (civ2 < 0)
+        return UsageError;
+    const int unit2 = FindUnitOrSay(catalog, civ2, args.unit2, 2, err);
+    if (unit2 < 0)
+        return UsageError;
+    q.Unit2 = {civ2, unit2};
+    double quantity = 1;
+    ReadQuantity(TypedQuantity(2, args.qty2, err), &quantity);
+    q.Quantity2 = static_cast<int>(quantity);
+    for (const QString& name : args.civs1) {
+        const int k = FindCivOrSay(catalog, name, QStringLiteral(" (--civ1)"), err);
+        if (k < 0)
+            return UsageError;
+        q.Civs1.append(k);
+    }
+    if (parser.isSet(techOptions.techs1) || parser.isSet(techOptions.techs2)) {
+        if (const int st = LoadTechs(setup, args.dataDir, err); st != Success)
+            return st;
+    }
+    const std::optional<TechSet> techs1 = TechSetOf(parser, techOptions.techs1, setup.techs(), err);
+    const std::optional<TechSet> techs2 = TechSetOf(parser, techOptions.techs2, setup.techs(), err);
+    if (!techs1 || !techs2 ||
+        !enemyListsTheNames(setup, catalog.Units[civ2][static_cast<size_t>(unit2)], *techs2, err))
+        return UsageError;
+    q.Techs1 = *techs1;
+    q.Techs2 = *techs2;
+    q.Filter1 = args.filter1;
+    q.Weights = args.weights;
+    q.SimRange = args.simRange;
+    q.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+
+    std::vector<CounterRow> rows = FindCounters(catalog, setup.techs(), q);
+    qint64 failed = 0;
+    QString firstFailure;
+    for (const CounterRow& r : rows)
+        if (!r.Ok && failed++ == 0)
+            firstFailure = r.Message;
+    if (rows.empty())
+        err << Program << "no unit of the side-1 civilizations passes the filters\n";
+    if (args.top > 0 && rows.size() > static_cast<size_t>(args.top))
+        rows.resize(static_cast<size_t>(args.top));
+    for (const CounterRow& r : rows) {
+        const QString who = QStringLiteral(" (%1)").arg(
+            catalog.Units[r.Unit.Civ][static_cast<size_t>(r.Unit.Unit)].Name);
+        if (!CheckValue(r.Value1, QStringLiteral("the value of side 1") + who, err) ||
+            !CheckValue(r.Value2, QStringLiteral("the value of side 2 against") + who, err) ||
+            !CheckValue(r.Ratio(), QStringLiteral("the value ratio") + who, err))
+            return DataError;
+    }
+    out << (args.json ? CounterJson(catalog, rows) : CounterTable(catalog, rows));
+    if (failed > 0) {
+        err << Program << "counters: " << failed
+            << " candidates could not be fought: " << OneLine(firstFailure) << '\n';
+        return DataError;
+    }
+    return Success;
+}
+
+} // namespace cli

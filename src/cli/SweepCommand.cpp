@@ -1,0 +1,49 @@
+#include "AnalysisOptions.h"
+#include "Commands.h"
+#include "Options.h"
+
+#include "analysis/Sweep.h"
+
+namespace cli {
+
+int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    StartParser(parser,
+                QStringLiteral("The outcome curve: side 1 at every quantity from 1 to 100 against "
+                               "side 2's group, everything else as in the single battle. One CSV "
+                               "row per quantity: qty1, winner (1, 2, or 0 for a draw), the "
+                               "survivors of both sides, rounds, the value of both groups (techs "
+                               "included) and the value each lost.\n"
+                               "Example: kelvador-sim sweep --civ1 ardani --unit1 pikeman "
+                               "--techs1 all --civ2 belmori --unit2 \"goat rider\" --qty2 20"));
+    const ScanOptions scanOptions;
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON object per quantity, one per line, "
+                                                 "with the keys of the CSV columns."));
+    parser.addOptions(scanOptions.options() << json);
+    int status = Success;
+    if (!Parse(parser, QStringLiteral("sweep"), arguments, out, err, &status))
+        return status;
+    Scan scan;
+    if (const int st = ReadScan(parser, scanOptions, &scan, err); st != Success)
+        return st;
+    QString message;
+    std::vector<SweepRow> rows;
+    if (!SweepQuantities(scan.battle, scan.weights, &rows, &message)) {
+        err << Program << OneLine(message) << '\n';
+        return DataError;
+    }
+    for (const SweepRow& row : rows)
+        for (const double value : {row.Value1, row.Value2, row.Lost1, row.Lost2})
+            if (!CheckValue(value, QStringLiteral("a value at %1 of side 1").arg(row.Quantity1),
+                            err))
+                return DataError;
+    const bool asJson = parser.isSet(json);
+    if (!asJson)
+        out << SweepCsvHeader();
+    for (const SweepRow& row : rows)
+        out << (asJson ? SweepJsonLine(row) : SweepCsvRow(row));
+    return Success;
+}
+
+} // namespace cli

@@ -1,0 +1,165 @@
+#include "TestSupport.h"
+
+#include "analysis/MatrixSummary.h"
+#include "upgrades/AppState.h"
+
+#include <QTest>
+
+namespace {
+
+// A cell of a 2 × 3 run: row r against column c, with its outcome.
+MatrixCell cell(int r, int c, int winner, float damage1, float damage2, double value1,
+                double value2, bool ok = true) {
+    MatrixCell x;
+    x.Index = r * 3 + c;
+    x.Unit1 = {0, r};
+    x.Unit2 = {1, c};
+    x.Ok = ok;
+    x.Battle.winner = winner;
+    x.Battle.hitDamage1 = damage1;
+    x.Battle.hitDamage2 = damage2;
+    x.Value1 = value1;
+    x.Value2 = value2;
+    return x;
+}
+
+} // namespace
+
+class TestMatrixSummary : public QObject {
+    Q_OBJECT
+
+    static Catalog catalog() {
+        Catalog c;
+        c.CivEntries = QStringList{"Ardani", "Belmori"};
+        const QStringList names[2] = {{"Pikeman", "Bowman"},
+                                      {"Goat Rider", "Sky, \"Ancestor\"", "Barge"}};
+        for (int civ = 0; civ < 2; ++civ) {
+            for (const QString& name : names[civ]) {
+                UnitRecord u;
+                u.Name = name;
+                c.Units[civ].push_back(u);
+            }
+            c.UnitCount[civ] = static_cast<qint16>(names[civ].size());
+        }
+        return c;
+    }
+
+    static MatrixRun run() {
+        MatrixRun r;
+        r.Rows = {{0, 0}, {0, 1}};
+        r.Columns = {{1, 0}, {1, 1}, {1, 2}};
+        // Pikeman: beats the rider, cannot reach the flyer (no damage, loses),
+        // draws with the barge while both hurt each other.
+        r.Cells.push_back(cell(0, 0, 1, 5, 4, 1000, 500));
+        r.Cells.push_back(cell(0, 1, 2, 0, 7, 1000, 1000));
+        r.Cells.push_back(cell(0, 2, 0, 3, 2, 1000, 2000));
+        // Bowman: loses to the rider, beats the flyer, one cell not fought.
+        r.Cells.push_back(cell(1, 0, 2, 6, 9, 800, 0));
+        r.Cells.push_back(cell(1, 1, 1, 2, 3, 800, 400));
+        r.Cells.push_back(cell(1, 2, 0, 0, 0, 0, 0, false));
+        return r;
+    }
+
+private slots:
+    void countsEachUnitFromItsOwnSide_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qint64>("cells");
+        QTest::addColumn<qint64>("wins");
+        QTest::addColumn<qint64>("draws");
+        QTest::addColumn<qint64>("losses");
+        QTest::addColumn<qint64>("bothDamageCells");
+        QTest::addColumn<qint64>("bothDamageWins");
+        QTest::addColumn<double>("meanValueRatio"); // -1: none
+        QTest::newRow("Pikeman") << 1 << 0 << 3ll << 1ll << 1ll << 1ll << 2ll << 1ll
+                                 << (2.0 + 1.0 + 0.5) / 3;
+        QTest::newRow("Bowman, the enemy's value 0 left out")
+            << 1 << 1 << 2ll << 1ll << 0ll << 1ll << 2ll << 1ll << 2.0;
+        QTest::newRow("Goat Rider, its own value 0 counted")
+            << 2 << 0 << 2ll << 1ll << 0ll << 1ll << 2ll << 1ll << 0.25;
+        QTest::newRow("flyer") << 2 << 1 << 2ll << 1ll << 0ll << 1ll << 1ll << 0ll
+                               << (1.0 + 0.5) / 2;
+        QTest::newRow("barge") << 2 << 2 << 1ll << 0ll << 1ll << 0ll << 1ll << 0ll << 2.0;
+    }
+    void countsEachUnitFromItsOwnSide() {
+        QFETCH(int, side);
+        QFETCH(int, index);
+        QFETCH(qint64, cells);
+        QFETCH(qint64, wins);
+        QFETCH(qint64, draws);
+        QFETCH(qint64, losses);
+        QFETCH(qint64, bothDamageCells);
+        QFETCH(qint64, bothDamageWins);
+        QFETCH(double, meanValueRatio);
+        const MatrixSummary summary = SummarizeMatrix(run());
+        QCOMPARE(summary.Rows.size(), size_t(2));
+        QCOMPARE(summary.Columns.size(), size_t(3));
+        const UnitSummary& s = (side == 1 ? summary.Rows : summary.Columns)[size_t(index)];
+        QCOMPARE(s.Side, side);
+        QCOMPARE(s.Cells, cells);
+        QCOMPARE(s.Wins, wins);
+        QCOMPARE(s.Draws, draws);
+        QCOMPARE(s.Losses, losses);
+        QCOMPARE(s.BothDamageCells, bothDamageCells);
+        QCOMPARE(s.BothDamageWins, bothDamageWins);
+        QCOMPARE(s.MeanValueRatio(), meanValueRatio);
+    }
+
+    void csvHasOneRowPerRowUnitThenPerColumnUnit() {
+        const QByteArray csv = MatrixSummaryCsv(catalog(), SummarizeMatrix(run()));
+        QCOMPARE(csv, QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
+                                 "bothDamageShare,meanValueRatio\n"
+                                 "1,Ardani,Pikeman,3,1,1,1,0.3333333333333333,2,0.5,"
+                                 "1.1666666666666667\n"
+                                 "1,Ardani,Bowman,2,1,0,1,0.5,2,0.5,2\n"
+                                 "2,Belmori,Goat Rider,2,1,0,1,0.5,2,0.5,0.25\n"
+                                 "2,Belmori,\"Sky, \"\"Ancestor\"\"\",2,1,0,1,0.5,1,0,0.75\n"
+                                 "2,Belmori,Barge,1,0,1,0,0,1,0,2\n"));
+    }
+
+    void sharesOfAUnitWithoutCellsAreEmpty() {
+        MatrixRun r = run();
+        r.Cells.clear();
+        const MatrixSummary summary = SummarizeMatrix(r);
+        QCOMPARE(MatrixSummaryCsvRow(catalog(), summary.Rows[0]),
+                 QByteArray("1,Ardani,Pikeman,0,0,0,0,,0,,\n"));
+    }
+
+    // On the shipped data, ships and flyers win many cells only because land
+    // melee units cannot hurt them: their both-damage share is lower.
+    void bothDamageShareTakesOutTheUnreachable() {
+        AppState state;
+        QCOMPARE(StartUp(state, QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind,
+                 LoadOutcome::Complete);
+        MatrixQuery query;
+        query.Civs1 = {9};
+        query.Civs2 = {0};
+        query.Budget = 2000;
+        query.Separator = QStringLiteral(".");
+        query.Jobs = 2;
+        const MatrixRun run = RunMatrix(state.catalog, query);
+        const MatrixSummary summary = SummarizeMatrix(run);
+        qint64 rowWins = 0, columnLosses = 0, cells = 0;
+        bool flyerChecked = false;
+        for (const UnitSummary& s : summary.Rows) {
+            QCOMPARE(s.Wins + s.Draws + s.Losses, s.Cells);
+            QVERIFY(s.BothDamageCells <= s.Cells && s.BothDamageWins <= s.Wins);
+            rowWins += s.Wins;
+            cells += s.Cells;
+            const UnitRecord& u = state.catalog.Units[s.Unit.Civ][size_t(s.Unit.Unit)];
+            if (u.Name == QLatin1String("Sky Ancestor")) {
+                QVERIFY(s.BothDamageCells < s.Cells);
+                QVERIFY(s.BothDamageShare() < s.Share());
+                flyerChecked = true;
+            }
+        }
+        for (const UnitSummary& s : summary.Columns)
+            columnLosses += s.Losses;
+        QCOMPARE(rowWins, columnLosses);
+        QCOMPARE(cells, qint64(run.Cells.size()));
+        QVERIFY(flyerChecked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMatrixSummary)
+#include "tst_matrixsummary.moc"

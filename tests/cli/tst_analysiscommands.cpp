@@ -1,0 +1,321 @@
+#include "SimProcess.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// kelvador-sim counters and sweep as a user runs them: every figure they print
+// is checked against the break-even and single-battle commands.
+class TestAnalysisCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    using Run = simtest::Run;
+
+    static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
+
+    static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
+
+    static QJsonArray counters(const QStringList& arguments) {
+        const Run run = sim(QStringList{"counters", "--data", dataDir(), "--json"} + arguments);
+        if (run.status != 0)
+            qWarning("%s", run.err.constData());
+        return QJsonDocument::fromJson(run.out).array();
+    }
+
+    // The single battle of the fixture's units, as JSON.
+    QJsonObject battle(const QString& unit1, int qty1, const QString& unit2, int qty2,
+                       const QStringList& more = {}) const {
+        const Run run = sim(
+            QStringList{"--data", dataDir(), "--civ1", "westmarch", "--unit1", unit1, "--qty1",
+                        QString::number(qty1), "--civ2", "westmarch", "--unit2", unit2, "--qty2",
+                        QString::number(qty2), "--json", "--report", m_dir.filePath("battle.txt")} +
+            more);
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+private slots:
+    // Each row is what break-even says for that candidate, techs included.
+    void countersAreBreakEvens_data() {
+        QTest::addColumn<QString>("unit2");
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<QString>("techs2");
+        QTest::newRow("axemen, bare") << "axeman"
+                                      << ""
+                                      << "";
+        QTest::newRow("upgraded axemen") << "axeman"
+                                         << "Fletching"
+                                         << "Sharper Axes";
+        QTest::newRow("a flyer") << "crag hawk"
+                                 << ""
+                                 << "";
+    }
+    void countersAreBreakEvens() {
+        QFETCH(QString, unit2);
+        QFETCH(QString, techs1);
+        QFETCH(QString, techs2);
+        QStringList techArgs;
+        if (!techs1.isEmpty())
+            techArgs << "--techs1" << techs1;
+        if (!techs2.isEmpty())
+            techArgs << "--techs2" << techs2;
+        const QJsonArray rows = counters(
+            QStringList{"--civ2", "westmarch", "--unit2", unit2, "--qty2", "3"} + techArgs);
+        QCOMPARE(rows.size(), 4);
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            const QString unit = row["unit"].toString();
+            QStringList beArgs{"break-even", "--data", dataDir(), "--civ1",    "westmarch",
+                               "--unit1",    unit,     "--civ2",  "westmarch", "--unit2",
+                               unit2,        "--qty2", "3",       "--json"};
+            // Break-even ticks by name and wants them listed: only what the unit lists.
+            const QStringList applied = [&row] {
+                QStringList names;
+                for (const QJsonValue& t : row["techs"].toArray())
+                    names << t.toString();
+                return names;
+            }();
+            if (!applied.isEmpty())
+                beArgs << "--techs1" << applied.join(',');
+            if (!techs2.isEmpty())
+                beArgs << "--techs2" << techs2;
+            const Run be = sim(beArgs);
+            QCOMPARE(be.status, 0);
+            const QJsonObject expected = QJsonDocument::fromJson(be.out).object();
+            QCOMPARE(row["quantity"], expected["quantity"]);
+            QCOMPARE(row["survivors"], expected["survivors"]);
+            QCOMPARE(row["rounds"], expected["rounds"]);
+            QCOMPARE(row["value"], expected["value"].toArray()[0]);
+            QCOMPARE(row["ratio"].toDouble(), expected["value"].toArray()[0].toDouble() /
+                                                  expected["value"].toArray()[1].toDouble());
+            if (unit == QLatin1String("Bowman") && techs1 == QLatin1String("Fletching"))
+                QCOMPARE(applied, QStringList{"Fletching"});
+        }
+    }
+
+    void countersRankCheapestFirstAndMarkTheUnwinnable() {
+        const QJsonArray rows =
+            counters({"--civ2", "westmarch", "--unit2", "crag hawk", "--qty2", "3"});
+        QCOMPARE(rows.size(), 4);
+        double last = 0;
+        bool unwinnable = false;
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            if (row["quantity"].isNull()) {
+                unwinnable = true;
+                continue;
+            }
+            QVERIFY2(!unwinnable, "a winner after an unwinnable row");
+            QVERIFY(row["value"].toDouble() >= last);
+            last = row["value"].toDouble();
+        }
+        QVERIFY(unwinnable);
+        // The axemen cannot reach the flyer: marked "none" in the table, last.
+        const Run text = sim({"counters", "--data", dataDir(), "--civ2", "westmarch", "--unit2",
+                              "crag hawk", "--qty2", "3"});
+        QCOMPARE(text.status, 0);
+        const QList<QByteArray> lines = text.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].startsWith("Civilization  Unit "));
+        QVERIFY2(lines[3].contains(" Axeman ") && lines[3].contains(" none "), lines[3]);
+        QVERIFY(!lines[1].contains(" none "));
+    }
+
+    void countersFilterAndCut() {
+        QJsonArray rows =
+            counters({"--civ2", "westmarch", "--unit2", "axeman", "--kind1", "air,sea"});
+        QCOMPARE(rows.size(), 2);
+        for (const QJsonValue& v : rows)
+            QVERIFY(v.toObject()["unit"] == "Crag Hawk" || v.toObject()["unit"] == "Reed Skiff");
+        rows = counters({"--civ2", "westmarch", "--unit2", "axeman", "--type1", "INFANTRY,archer",
+                         "--age", "1"});
+        QCOMPARE(rows.size(), 2);
+        // --top keeps the head of the ranking.
+        const QJsonArray ranking =
+            counters({"--civ2", "westmarch", "--unit2", "axeman", "--age", "2"});
+        QCOMPARE(ranking.size(), 3);
+        rows = counters({"--civ2", "westmarch", "--unit2", "axeman", "--age", "2", "--top", "2"});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], ranking[0]);
+        QCOMPARE(rows[1], ranking[1]);
+    }
+
+    void countersErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QStringList base{"counters",  "--data",  dataDir(), "--civ2",
+                               "westmarch", "--unit2", "axeman"};
+        QTest::newRow("no enemy") << QStringList{"counters", "--data", dataDir()}
+                                  << QByteArray("--civ2 and --unit2 are needed");
+        QTest::newRow("unknown unit") << QStringList{"counters",  "--data",  dataDir(), "--civ2",
+                                                     "westmarch", "--unit2", "dragon"}
+                                      << QByteArray("Westmarch has no unit \"dragon\"");
+        QTest::newRow("unknown tech") << (QStringList(base) << "--techs1"
+                                                            << "Fletchin")
+                                      << QByteArray("--techs1: no tech is named \"Fletchin\"");
+        QTest::newRow("enemy tech it does not list")
+            << (QStringList(base) << "--techs2"
+                                  << "Fletching")
+            << QByteArray("the upgrades of side 2 (Axeman) do not list a tech named \"Fletching\"");
+        QTest::newRow("kind") << (QStringList(base) << "--kind1"
+                                                    << "land,water")
+                              << QByteArray("--kind1 takes land, sea or air");
+        QTest::newRow("age") << (QStringList(base) << "--age"
+                                                   << "0")
+                             << QByteArray("--age needs a whole number");
+        QTest::newRow("top") << (QStringList(base) << "--top"
+                                                   << "x")
+                             << QByteArray("--top needs a whole number");
+        QTest::newRow("unknown candidate civilization")
+            << (QStringList(base) << "--civ1"
+                                  << "eastmarch")
+            << QByteArray("the civilizations are: Westmarch");
+    }
+    void countersErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Run run = sim(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(message), run.err);
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // Every row of the curve is the single battle at that quantity.
+    void sweepRowsAreSingleBattles() {
+        const QStringList base{"sweep",   "--data", dataDir(), "--civ1",    "westmarch",
+                               "--unit1", "bowman", "--civ2",  "westmarch", "--unit2",
+                               "axeman",  "--qty2", "4",       "--techs2",  "SharperAxes"};
+        const Run csv = sim(base);
+        QCOMPARE(csv.status, 0);
+        const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 101);
+        QCOMPARE(lines[0],
+                 QByteArray("qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2"));
+        const Run jsonl = sim(QStringList(base) << "--json");
+        QCOMPARE(jsonl.status, 0);
+        const QList<QByteArray> objects = jsonl.out.trimmed().split('\n');
+        QCOMPARE(objects.size(), 100);
+        for (const int q : {1, 2, 3, 4, 5, 6, 10, 57, 100}) {
+            const QJsonObject expected =
+                battle("bowman", q, "axeman", 4, {"--techs2", "SharperAxes"});
+            const QJsonObject row = QJsonDocument::fromJson(objects[q - 1]).object();
+            QCOMPARE(row.keys(), (QStringList{"lost1", "lost2", "qty1", "rounds", "survivors1",
+                                              "survivors2", "value1", "value2", "winner"}));
+            QCOMPARE(row["qty1"].toInt(), q);
+            QCOMPARE(row["winner"], expected["winner"]);
+            QCOMPARE(row["survivors1"], expected["survivors"].toArray()[0]);
+            QCOMPARE(row["survivors2"], expected["survivors"].toArray()[1]);
+            QCOMPARE(row["rounds"], expected["rounds"]);
+            QCOMPARE(row["value1"], expected["value"].toArray()[0]);
+            QCOMPARE(row["value2"], expected["value"].toArray()[1]);
+            QCOMPARE(row["lost1"], expected["lost"].toArray()[0]);
+            QCOMPARE(row["lost2"], expected["lost"].toArray()[1]);
+            const QList<QByteArray> fields = lines[q].split(',');
+            QCOMPARE(fields.size(), 9);
+            QCOMPARE(fields[1].toInt(), row["winner"].toInt());
+            QCOMPARE(fields[5].toDouble(), row["value1"].toDouble());
+        }
+    }
+
+    // all ticks every box the dialog lists, none ticks nothing.
+    void sweepTechSets() {
+        const QStringList base{"sweep",   "--data", dataDir(), "--civ1",    "westmarch",
+                               "--unit1", "bowman", "--civ2",  "westmarch", "--unit2",
+                               "axeman",  "--qty2", "4"};
+        const QByteArray bare = sim(base).out;
+        QCOMPARE(sim(QStringList(base) << "--techs1"
+                                       << "none")
+                     .out,
+                 bare);
+        // Against a Bowman the Axeman's Thick Hide (only against archers) applies.
+        const Run all = sim(QStringList(base) << "--techs1"
+                                              << "all"
+                                              << "--techs2"
+                                              << "ALL");
+        QCOMPARE(all.status, 0);
+        QCOMPARE(all.out, sim(QStringList(base) << "--techs1"
+                                                << "Fletching"
+                                                << "--techs2"
+                                                << "SharperAxes,Thick Hide")
+                              .out);
+        QVERIFY(all.out != bare);
+        // Against another Axeman it is not even listed.
+        const QStringList mirror{"sweep",     "--data",  dataDir(), "--civ1",
+                                 "westmarch", "--unit1", "axeman",  "--civ2",
+                                 "westmarch", "--unit2", "axeman",  "--techs1"};
+        QCOMPARE(sim(QStringList(mirror) << "all").out,
+                 sim(QStringList(mirror) << "SharperAxes").out);
+        QCOMPARE(sim(QStringList(mirror) << "ThickHide").status, 2);
+        // Break-even takes the same sets.
+        QStringList breakEven = base.mid(1);
+        breakEven.prepend("break-even");
+        QCOMPARE(sim(QStringList(breakEven) << "--techs1"
+                                            << "all")
+                     .out,
+                 sim(QStringList(breakEven) << "--techs1"
+                                            << "fletching")
+                     .out);
+        QCOMPARE(sim(QStringList(breakEven) << "--techs1"
+                                            << "NONE")
+                     .out,
+                 sim(breakEven).out);
+    }
+
+    // The matrix with tech sets and filters: the CSV gains the techs of each
+    // side at the end; the summary has a row per row unit and column unit.
+    void matrixTechsAndFilters() {
+        const QStringList base{"matrix", "--data", dataDir(), "--budget", "300"};
+        const Run csv = sim(QStringList(base) << "--techs1"
+                                              << "all"
+                                              << "--kind1"
+                                              << "land"
+                                              << "--type2"
+                                              << "Infantry,ARCHER");
+        QCOMPARE(csv.status, 0);
+        const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * 2); // Bowman, Axeman against the same
+        QVERIFY(lines[0].endsWith(",lost1,lost2,techs1,techs2"));
+        // The Bowman pays 105 for Fletching: 2 of 90 are left of 300.
+        QVERIFY2(lines[1].startsWith("0,Westmarch,Bowman,2,Westmarch,Bowman,3,"), lines[1]);
+        QVERIFY2(lines[1].endsWith(",Fletching,"), lines[1]);
+        QVERIFY2(lines[4].endsWith(",SharperAxes,"), lines[4]);
+        QVERIFY2(lines[3].endsWith(",SharperAxes-ThickHide,"), lines[3]);
+
+        const Run summary = sim(QStringList(base) << "--format"
+                                                  << "summary");
+        QCOMPARE(summary.status, 0);
+        const QList<QByteArray> rows = summary.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 1 + 4 + 4);
+        QCOMPARE(rows[0], QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
+                                     "bothDamageShare,meanValueRatio"));
+        QVERIFY2(rows[1].startsWith("1,Westmarch,Bowman,4,"), rows[1]);
+        QVERIFY2(rows[5].startsWith("2,Westmarch,Bowman,4,"), rows[5]);
+
+        const Run bad = sim(QStringList(base) << "--kind2"
+                                              << "water");
+        QCOMPARE(bad.status, 2);
+        QVERIFY2(bad.err.contains("--kind2 takes land, sea or air"), bad.err);
+        const Run unknown = sim(QStringList(base) << "--techs2"
+                                                  << "Sharper Axe");
+        QCOMPARE(unknown.status, 2);
+        QVERIFY2(unknown.err.contains("--techs2: no tech is named \"Sharper Axe\""), unknown.err);
+    }
+
+    void sweepErrors() {
+        const Run run =
+            sim({"sweep", "--data", dataDir(), "--civ1", "westmarch", "--unit1", "bowman", "--civ2",
+                 "westmarch", "--unit2", "axeman", "--techs1", "SharperAxes"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("do not list a tech named \"SharperAxes\""), run.err);
+        QVERIFY(run.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnalysisCommands)
+#include "tst_analysiscommands.moc"
