@@ -32,6 +32,8 @@ BattleChart::BattleChart(QWidget* parent)
       m_approach(new QAreaSeries(m_approachTop)), m_rounds(new QValueAxis),
       m_unitAxis(new QValueAxis), m_hpAxis(new QValueAxis) {
     setObjectName(QStringLiteral("chart"));
+    // The area series only borrows its upper line: it goes with the area.
+    m_approachTop->setParent(m_approach);
     setRenderHint(QPainter::Antialiasing);
     m_approach->setName(QStringLiteral("Approach"));
     m_approach->setColor(QColor(200, 200, 200, 110));
