@@ -1,6 +1,6 @@
 #include "Matrix.h"
 
-#include "upgrades/AppState.h"
+#include "rules/EffectiveStats.h"
 
 #include <QThread>
 

@@ -99,6 +99,10 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
         return {};
     if (index.column() == winShareColumn()) {
         const double share = winShare(index.row());
+        // A row without a fought cell (a cancelled run) has no share to show.
+        const bool fought = m_rowDone[static_cast<size_t>(index.row())] > 0;
+        if (!fought && (role == Qt::DisplayRole || role == SortRole))
+            return role == SortRole ? QVariant(-1.0) : QVariant(QString());
         if (role == Qt::DisplayRole)
             return IntText(std::lround(share * 100)) + QLatin1Char('%');
         if (role == SortRole)
@@ -158,8 +162,7 @@ QString MatrixModel::cellToolTip(const MatrixCell& c) const {
     const BattleResult& r = c.Battle;
     text += r.winner == 0 ? QStringLiteral("Draw")
                           : QStringLiteral("Won by ") + (r.winner == 1 ? a : b);
-    text += QStringLiteral(" after ") + IntText(r.rounds) +
-            (r.rounds == 1 ? QStringLiteral(" round\n") : QStringLiteral(" rounds\n"));
+    text += QStringLiteral(" after ") + RoundsText(r.rounds) + QLatin1Char('\n');
     text += QStringLiteral("Survivors: ") + IntText(r.survivors1) + QStringLiteral(" and ") +
             IntText(r.survivors2) + QLatin1Char('\n');
     text += QStringLiteral("Value: ") + DoubleText(c.Value1) + QStringLiteral(" and ") +

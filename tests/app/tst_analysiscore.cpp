@@ -1,5 +1,5 @@
-#include "analysis/BattleCommand.h"
 #include "analysis/ValueMatch.h"
+#include "matchup/BattleCommand.h"
 #include "upgrades/AppliedTechs.h"
 
 #include <QTest>

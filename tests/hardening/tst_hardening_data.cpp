@@ -2,7 +2,7 @@
 
 #include "catalog/Catalog.h"
 #include "upgrades/AppState.h"
-#include "upgrades/PanelText.h"
+#include "matchup/PanelText.h"
 #include "upgrades/StateBattle.h"
 #include "rules/TechCatalog.h"
 
