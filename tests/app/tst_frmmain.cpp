@@ -8,12 +8,14 @@
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +33,8 @@ private slots:
     void geometry_data();
     void geometry();
     void tabOrder();
+    void pictureButtonsAreAccessible_data();
+    void pictureButtonsAreAccessible();
     void missingDataFile();
     void stoppedLoading_data();
     void stoppedLoading();
@@ -722,6 +726,64 @@ void TestFrmMain::exitAndCloseBox() {
     QVERIFY(!window->isVisible());
     // The tech dialog was never opened and is not opened by the ending.
     QVERIFY(!window->upgradesDialog());
+}
+
+void TestFrmMain::pictureButtonsAreAccessible_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Simulate") << "cmdSimulate"
+                              << "Simulate"
+                              << "";
+    QTest::newRow("Help") << "cmdHelp"
+                          << "Help"
+                          << "";
+    QTest::newRow("About") << "cmdAbout"
+                           << "About"
+                           << "";
+    QTest::newRow("Online") << "cmdOnline" << AppTitle + QStringLiteral(" Online") << "";
+    QTest::newRow("Analysis") << "cmdAnalysis"
+                              << "Analysis"
+                              << "Alt+A";
+    QTest::newRow("View Battle Details") << "cmdView"
+                                         << "View Battle Details"
+                                         << "";
+    QTest::newRow("Exit") << "cmdExit"
+                          << "Exit"
+                          << "";
+    QTest::newRow("Upgrades 1") << "cmdTech1"
+                                << "Upgrades"
+                                << "";
+    QTest::newRow("Upgrades 2") << "cmdTech2"
+                                << "Upgrades"
+                                << "";
+}
+
+void TestFrmMain::pictureButtonsAreAccessible() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    auto* picture = child<ImageButton>(qPrintable(button));
+    picture->show(); // cmdView is hidden until a battle was fought
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QCOMPARE(face->text(QAccessible::Name), caption);
+    QVERIFY(!face->state().focusable);
+    QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             key.isEmpty() ? QStringList() : QStringList{key});
+    // Pressed through the interface, it runs its command as a click does.
+    QSignalSpy clicked(picture, &ImageButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+    // A disabled picture is not pressed.
+    picture->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestFrmMain)
