@@ -1,9 +1,11 @@
 #include "MatrixWriters.h"
 
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,22 +36,24 @@ QString share(qint64 wins, qint64 cells) {
                : QStringLiteral("-");
 }
 
-// Blue for side 1, red for side 2, grey for a draw; the stronger the colour,
-// the more of its value the winner kept.
-QString cellColour(const MatrixCell& cell) {
-    const double margin = MatrixMargin(cell);
-    if (!cell.Ok || cell.Battle.winner == 0)
-        return QStringLiteral("#d9d9d9");
-    const double strength = 0.25 + 0.75 * std::fabs(margin);
-    auto mix = [strength](int full) {
-        return static_cast<int>(std::lround(255.0 - (255.0 - full) * strength));
+} // namespace
+
+MatrixColour MarginColour(const MatrixCell& cell) {
+    if (!cell.Ok)
+        return NotFoughtColour;
+    if (cell.Battle.winner == 0)
+        return DrawColour;
+    const MatrixColour& full = cell.Battle.winner == 1 ? Side1WonColour : Side2WonColour;
+    const double depth = 0.25 + 0.75 * std::min(1.0, std::fabs(MatrixMargin(cell)));
+    const auto mix = [depth](int to) {
+        return static_cast<int>(std::lround(255.0 + (to - 255.0) * depth));
     };
-    if (cell.Battle.winner == 1)
-        return QStringLiteral("rgb(%1,%2,%3)").arg(mix(40)).arg(mix(100)).arg(mix(220));
-    return QStringLiteral("rgb(%1,%2,%3)").arg(mix(220)).arg(mix(50)).arg(mix(40));
+    return {mix(full.Red), mix(full.Green), mix(full.Blue)};
 }
 
-} // namespace
+QString CssColour(const MatrixColour& colour) {
+    return QStringLiteral("rgb(%1,%2,%3)").arg(colour.Red).arg(colour.Green).arg(colour.Blue);
+}
 
 double MatrixMargin(const MatrixCell& cell) {
     if (!cell.Ok || cell.Battle.winner == 0)
@@ -149,10 +153,14 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
            JsonNumber(query.Weights.Gold) + QStringLiteral(", favor ") +
            JsonNumber(query.Weights.Favor) + QStringLiteral("; range approach ") +
            (query.SimRange ? QStringLiteral("on") : QStringLiteral("off")) +
-           QStringLiteral(".</p>\n<p><span class=\"k\" style=\"background:rgb(40,100,220)\"></span>"
-                          "side 1 won<span class=\"k\" style=\"background:rgb(220,50,40)\"></span>"
-                          "side 2 won<span class=\"k\" style=\"background:#d9d9d9\"></span>draw; "
-                          "the stronger the colour, the more of its value the winner kept. A cell "
+           QStringLiteral(".</p>\n<p><span class=\"k\" style=\"background:") +
+           CssColour(Side1WonColour) +
+           QStringLiteral("\"></span>side 1 won<span class=\"k\" style=\"background:") +
+           CssColour(Side2WonColour) +
+           QStringLiteral("\"></span>side 2 won<span class=\"k\" style=\"background:") +
+           CssColour(DrawColour) +
+           QStringLiteral("\"></span>draw; the stronger the colour, the more of its value the "
+                          "winner kept. A cell "
                           "shows the survivors; its tooltip the whole battle. Click a header to "
                           "sort the rows by that column.</p>\n");
     out += QStringLiteral("<table id=\"matrix\">\n<thead>\n<tr><th>Side 1 \\ side 2</th>"
@@ -180,8 +188,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
             if (c->Ok)
                 tip += QStringLiteral("survivors ") + QString::number(c->Battle.survivors1) +
                        QStringLiteral(" and ") + QString::number(c->Battle.survivors2) +
-                       QStringLiteral(" after ") + QString::number(c->Battle.rounds) +
-                       QStringLiteral(" rounds&#10;");
+                       QStringLiteral(" after ") + RoundsText(c->Battle.rounds) +
+                       QStringLiteral("&#10;");
             else
                 tip += html(c->Message) + QStringLiteral("&#10;");
             tip += QStringLiteral("value ") + JsonNumber(c->Value1) + QStringLiteral(" and ") +
@@ -189,7 +197,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                    QStringLiteral(" and ") + JsonNumber(c->Lost2);
             out += QStringLiteral("<td class=\"c\" data-v=\"") +
                    QString::number(MatrixMargin(*c), 'f', 3) +
-                   QStringLiteral("\" style=\"background:") + cellColour(*c) +
+                   QStringLiteral("\" style=\"background:") + CssColour(MarginColour(*c)) +
+                   (c->Ok ? QString() : QStringLiteral(";color:#fff")) +
                    QStringLiteral("\" title=\"") + tip + QStringLiteral("\">") +
                    (c->Ok ? QString::number(c->Battle.survivors1) + QLatin1Char(':') +
                                 QString::number(c->Battle.survivors2)

@@ -26,3 +26,23 @@ bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
 // The share of its value that the winner kept (1 − lost ÷ value), signed: positive
 // when side 1 won, negative when side 2 won, 0 for a draw or a failed cell.
 double MatrixMargin(const MatrixCell& cell);
+
+// A colour of the matrix, the same in the window and on the HTML page.
+struct MatrixColour {
+    int Red = 0;
+    int Green = 0;
+    int Blue = 0;
+
+    bool operator==(const MatrixColour&) const = default;
+};
+
+inline constexpr MatrixColour Side1WonColour{40, 110, 220};
+inline constexpr MatrixColour Side2WonColour{220, 50, 40};
+inline constexpr MatrixColour DrawColour{225, 225, 225};
+inline constexpr MatrixColour NotFoughtColour{90, 90, 90};
+
+// White towards the winner's colour; the deeper, the more of its value the
+// winner kept (a quarter of the way for nothing kept, all of it for all kept).
+MatrixColour MarginColour(const MatrixCell& cell);
+// "rgb(R,G,B)" for a style sheet.
+QString CssColour(const MatrixColour& colour);

@@ -5,6 +5,7 @@
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
+#include "WindowStyle.h"
 #include "matchup/PanelText.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
@@ -24,36 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor Brown(128, 64, 0);
-
-// The window was laid out for a narrow sans serif and a narrow fixed-pitch
-// font: Liberation Sans keeps the texts within their boxes where DejaVu Sans
-// would not, and League Mono Condensed fits the damage and armour figures.
-void RegisterFontSubstitutes() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitutions(
-        QStringLiteral("Lucida Console"),
-        {QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
-}
-
-QFont SansFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont FixedFont(qreal points) {
-    QFont font(QStringLiteral("Lucida Console"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(points);
-    return font;
-}
 
 template <typename W> W* Place(W* widget, const QString& name, const QRect& geometry) {
     widget->setObjectName(name);
@@ -152,13 +123,7 @@ void FrmMain::buildWindow() {
     setWindowIcon(AppIcon());
     setWindowTitle(QStringLiteral("frmMain"));
     setFont(SansFont(8.25));
-    QPalette pal = palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
-        pal.setColor(role, Brown);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        pal.setColor(role, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    PaintBrown(this, true);
 
     m_lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), {8, 8, 721, 33},
                            QStringLiteral("unit1 against unit2"), SansFont(18, true),

@@ -1,6 +1,7 @@
 #include "FrmUpgrades.h"
 
 #include "WindowOrder.h"
+#include "WindowStyle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,13 +22,6 @@ int Px(int twips) {
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-QFont SansFont(qreal points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace
@@ -55,13 +49,7 @@ FrmUpgrades::FrmUpgrades(Matchup& matchup, Side side, const Seams& seams, QWidge
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(SansFont(8.25, false));
     // A window does not take its parent's palette: brown and white again.
-    QPalette pal = palette();
-    for (auto role : {QPalette::Window, QPalette::Button})
-        pal.setColor(role, QColor(128, 64, 0));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(role, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    PaintBrown(this, false);
 
     m_lblNoUpgrade = new QLabel(QStringLiteral("No millitary upgrades available"), this);
     m_lblNoUpgrade->setObjectName(QStringLiteral("lblNoUpgrade"));

@@ -14,22 +14,6 @@ QString UnitTitle(const Catalog& catalog, const MatrixUnit& unit) {
            QStringLiteral(" (") + catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
 }
 
-// White towards blue where the row's unit won, towards red where the column's
-// won; the deeper, the more of its value the winner kept.
-QColor MarginColour(const MatrixCell& cell) {
-    if (!cell.Ok)
-        return QColor(90, 90, 90);
-    const double margin = MatrixMargin(cell);
-    if (cell.Battle.winner == 0)
-        return QColor(225, 225, 225);
-    const QColor full = margin > 0 ? QColor(40, 110, 220) : QColor(220, 50, 40);
-    const double depth = 0.25 + 0.75 * std::min(1.0, std::abs(margin));
-    const auto mix = [depth](int from, int to) {
-        return static_cast<int>(std::lround(from + (to - from) * depth));
-    };
-    return QColor(mix(255, full.red()), mix(255, full.green()), mix(255, full.blue()));
-}
-
 } // namespace
 
 MatrixModel::MatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -120,8 +104,10 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("!");
         return IntText(c->Battle.survivors1) + QStringLiteral(" : ") +
                IntText(c->Battle.survivors2);
-    case Qt::BackgroundRole:
-        return MarginColour(*c);
+    case Qt::BackgroundRole: {
+        const MatrixColour colour = MarginColour(*c);
+        return QColor(colour.Red, colour.Green, colour.Blue);
+    }
     case Qt::ForegroundRole:
         return QColor(c->Ok ? Qt::black : Qt::white);
     case Qt::ToolTipRole:

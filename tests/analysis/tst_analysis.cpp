@@ -3,6 +3,7 @@
 #include "analysis/MatrixWriters.h"
 #include "analysis/SideValue.h"
 #include "matchup/Matchup.h"
+#include "platform/NumberText.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -179,7 +180,8 @@ private slots:
         QCOMPARE(result.battle.survivors1, expectedBattle.survivors1);
         QCOMPARE(result.battle.survivors2, expectedBattle.survivors2);
         QCOMPARE(result.battle.rounds, expectedBattle.rounds);
-        QCOMPARE(result.value1, result.quantity * UnitValue(state.side(Side::One).Unit, ValueWeights()));
+        QCOMPARE(result.value1,
+                 result.quantity * UnitValue(state.side(Side::One).Unit, ValueWeights()));
         QCOMPARE(result.value2, quantity2 * UnitValue(state.side(Side::Two).Unit, ValueWeights()));
     }
 
@@ -200,7 +202,8 @@ private slots:
     void matrixCellsAreSingleBattles() {
         const MatrixQuery query = smallMatrix(2);
         const MatrixRun run = RunMatrix((*m_matchup.catalog()), query);
-        const qint64 rows = (*m_matchup.catalog()).UnitCount[0] + (*m_matchup.catalog()).UnitCount[1];
+        const qint64 rows =
+            (*m_matchup.catalog()).UnitCount[0] + (*m_matchup.catalog()).UnitCount[1];
         QCOMPARE(qint64(run.Rows.size()), rows);
         QCOMPARE(qint64(run.Columns.size()), qint64((*m_matchup.catalog()).UnitCount[2]));
         QCOMPARE(qint64(run.Cells.size()), rows * qint64(run.Columns.size()));
@@ -212,12 +215,15 @@ private slots:
             QCOMPARE(cell.Unit2.Unit, run.Columns[size_t(cell.Index % columns)].Unit);
             if (cell.Index % 7 != 0)
                 continue; // a sample is enough
-            const UnitRecord& u1 = (*m_matchup.catalog()).Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)];
-            const UnitRecord& u2 = (*m_matchup.catalog()).Units[cell.Unit2.Civ][size_t(cell.Unit2.Unit)];
+            const UnitRecord& u1 =
+                (*m_matchup.catalog()).Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)];
+            const UnitRecord& u2 =
+                (*m_matchup.catalog()).Units[cell.Unit2.Civ][size_t(cell.Unit2.Unit)];
             QCOMPARE(cell.Quantity1, BudgetQuantity(query.Budget, UnitValue(u1, ValueWeights())));
-            const Matchup& state = picked((*m_matchup.catalog()).CivEntries.at(cell.Unit1.Civ), u1.Name,
-                                          (*m_matchup.catalog()).CivEntries.at(cell.Unit2.Civ), u2.Name,
-                                          cell.Quantity1, cell.Quantity2);
+            const Matchup& state =
+                picked((*m_matchup.catalog()).CivEntries.at(cell.Unit1.Civ), u1.Name,
+                       (*m_matchup.catalog()).CivEntries.at(cell.Unit2.Civ), u2.Name,
+                       cell.Quantity1, cell.Quantity2);
             const BattleResult r = single(state);
             QVERIFY(cell.Ok);
             QCOMPARE(cell.Battle.winner, r.winner);
@@ -235,7 +241,8 @@ private slots:
         const MatrixRun five = RunMatrix((*m_matchup.catalog()), smallMatrix(5));
         for (const MatrixFormat format :
              {MatrixFormat::Csv, MatrixFormat::JsonLines, MatrixFormat::Html}) {
-            const QByteArray expected = written((*m_matchup.catalog()), smallMatrix(1), one, format);
+            const QByteArray expected =
+                written((*m_matchup.catalog()), smallMatrix(1), one, format);
             QCOMPARE(written((*m_matchup.catalog()), smallMatrix(2), two, format), expected);
             QCOMPARE(written((*m_matchup.catalog()), smallMatrix(5), five, format), expected);
         }
@@ -244,15 +251,17 @@ private slots:
     void shardsMakeTheWholeMatrix() {
         const MatrixQuery whole = smallMatrix(2);
         const QByteArray full =
-            written((*m_matchup.catalog()), whole, RunMatrix((*m_matchup.catalog()), whole), MatrixFormat::Csv);
+            written((*m_matchup.catalog()), whole, RunMatrix((*m_matchup.catalog()), whole),
+                    MatrixFormat::Csv);
         QList<QByteArray> rows;
         for (int k = 1; k <= 3; ++k) {
             MatrixQuery shard = whole;
             shard.ShardIndex = k;
             shard.ShardCount = 3;
-            QList<QByteArray> lines = written((*m_matchup.catalog()), shard,
-                                              RunMatrix((*m_matchup.catalog()), shard), MatrixFormat::Csv)
-                                          .split('\n');
+            QList<QByteArray> lines =
+                written((*m_matchup.catalog()), shard, RunMatrix((*m_matchup.catalog()), shard),
+                        MatrixFormat::Csv)
+                    .split('\n');
             QCOMPARE(lines.takeFirst() + '\n', MatrixCsvHeader());
             for (const QByteArray& line : std::as_const(lines))
                 if (!line.isEmpty()) {
@@ -299,16 +308,54 @@ private slots:
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("td") &&
                 xml.attributes().value(QLatin1String("class")) == QLatin1String("c")) {
+                // The window's colour for the same cell (cells come in index order).
+                const MatrixCell& cell = run.Cells[size_t(cells)];
+                QVERIFY(
+                    xml.attributes()
+                        .value(QLatin1String("style"))
+                        .startsWith(QStringLiteral("background:") + CssColour(MarginColour(cell))));
                 ++cells;
                 if (xml.attributes()
                         .value(QLatin1String("title"))
-                        .contains(QLatin1String("rounds")))
+                        .contains(QStringLiteral(" after ") + RoundsText(cell.Battle.rounds)))
                     ++tooltips;
             }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(cells, qint64(run.Cells.size()));
         QCOMPARE(tooltips, cells);
+    }
+
+    void marginColour_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("winner");
+        QTest::addColumn<double>("lost"); // of the winner's value 100
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("green");
+        QTest::addColumn<int>("blue");
+        QTest::newRow("not fought") << false << 0 << 0.0 << 90 << 90 << 90;
+        QTest::newRow("draw") << true << 0 << 0.0 << 225 << 225 << 225;
+        // White a quarter of the way to the side's colour when the winner kept nothing.
+        QTest::newRow("side 1 kept nothing") << true << 1 << 100.0 << 201 << 219 << 246;
+        QTest::newRow("side 1 kept all") << true << 1 << 0.0 << 40 << 110 << 220;
+        QTest::newRow("side 2 kept half") << true << 2 << 50.0 << 233 << 127 << 121;
+        QTest::newRow("side 2 kept all") << true << 2 << 0.0 << 220 << 50 << 40;
+    }
+    void marginColour() {
+        QFETCH(bool, ok);
+        QFETCH(int, winner);
+        QFETCH(double, lost);
+        QFETCH(int, red);
+        QFETCH(int, green);
+        QFETCH(int, blue);
+        MatrixCell cell;
+        cell.Ok = ok;
+        cell.Battle.winner = winner;
+        cell.Value1 = cell.Value2 = 100;
+        (winner == 1 ? cell.Lost1 : cell.Lost2) = lost;
+        const MatrixColour colour = MarginColour(cell);
+        QCOMPARE(colour, (MatrixColour{red, green, blue}));
+        QCOMPARE(CssColour(colour), QStringLiteral("rgb(%1,%2,%3)").arg(red).arg(green).arg(blue));
     }
 };
 

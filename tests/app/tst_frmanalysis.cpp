@@ -13,6 +13,7 @@
 #include "platform/NumberText.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -21,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QAreaSeries>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineEdit>
@@ -306,6 +306,10 @@ void TestFrmAnalysis::matrixEqualsCore() {
         QCOMPARE(c->Battle.rounds, e.Battle.rounds);
         const QModelIndex index = model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
                                                c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0));
+        // The colour of the HTML page's cell.
+        const MatrixColour colour = MarginColour(e);
+        QCOMPARE(model->data(index, Qt::BackgroundRole).value<QColor>(),
+                 QColor(colour.Red, colour.Green, colour.Blue));
         QVERIFY(model->data(index, Qt::ToolTipRole)
                     .toString()
                     .contains(QStringLiteral("Survivors: %1 and %2")
