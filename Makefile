@@ -1,8 +1,9 @@
 # The two commands of the README's quick start.
 #   make run   installs what is missing, builds and starts Kelvador
 #   make test  installs what is missing, builds and runs every test, then
-#              runs the whole suite again under AddressSanitizer + UBSan and
-#              runs each fuzzer once over its corpus
+#              runs the whole suite again under AddressSanitizer + UBSan (leak
+#              checks on), the threaded tests under ThreadSanitizer, and runs
+#              each fuzzer once over its corpus
 #   make package builds the Debian package build/release/kelvador_<version>_<arch>.deb
 .PHONY: run test build package bench fuzz clean format
 
@@ -21,6 +22,9 @@ test: build
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	tools/fuzz.sh build/fuzz --corpus-only

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 int BudgetQuantity(double budget, double unitValue) {
@@ -99,7 +100,11 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
     std::atomic<qint64> finished{0};
     std::mutex mutex;
     std::condition_variable allDone;
-    auto stopped = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    std::atomic<bool> startFailed{false};
+    auto stopped = [cancel, &startFailed] {
+        return startFailed.load(std::memory_order_relaxed) ||
+               (cancel && cancel->load(std::memory_order_relaxed));
+    };
     auto work = [&] {
         for (;;) {
             const qint64 slot = next.fetch_add(1);
@@ -121,10 +126,25 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
     };
 
     int jobs = query.Jobs > 0 ? query.Jobs : QThread::idealThreadCount();
-    jobs = static_cast<int>(std::clamp<qint64>(jobs, 1, std::max<qint64>(count, 1)));
+    jobs = static_cast<int>(std::clamp<qint64>(
+        jobs, 1, std::min<qint64>(std::max<qint64>(count, 1), MaxMatrixThreads)));
     std::vector<std::thread> workers;
-    for (int t = 0; t < jobs; ++t)
-        workers.emplace_back(work);
+    workers.reserve(static_cast<size_t>(jobs));
+    for (int t = 0; t < jobs; ++t) {
+        // The system may refuse a thread (a process limit): the run stops
+        // with a message instead of ending the program.
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error& e) {
+            run.ThreadError = QStringLiteral("thread %1 of %2 could not be started: %3")
+                                  .arg(t + 1)
+                                  .arg(jobs)
+                                  .arg(QString::fromLocal8Bit(e.what()));
+            startFailed.store(true);
+            break;
+        }
+    }
+    run.Threads = static_cast<int>(workers.size());
     if (progress) {
         std::unique_lock lock(mutex);
         while (!allDone.wait_for(lock, std::chrono::milliseconds(200),

@@ -51,7 +51,12 @@ struct MatrixRun {
     std::vector<MatrixUnit> Columns;
     std::vector<MatrixCell> Cells; // the cells of the shard, by index
     bool Cancelled = false;
+    int Threads = 0;     // the threads that fought the cells
+    QString ThreadError; // set when a thread could not be started: the run then stopped early
 };
+
+// A run never starts more threads than this, nor more than it has cells.
+inline constexpr int MaxMatrixThreads = 256;
 
 // floor(budget ÷ unit value), clamped to 1..100; a unit of value 0 or less: 100.
 int BudgetQuantity(double budget, double unitValue);
@@ -63,7 +68,8 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
 // threads. onCell, when set, is called from the worker threads as each cell
 // is done; progress, when set, on the calling thread now and then and once at
 // the end, with the cells done and the cells of the shard. Setting *cancel
-// stops the run early (Cancelled, and only the finished cells kept).
+// stops the run early (Cancelled, and only the finished cells kept); so does a
+// thread that cannot be started (ThreadError says why).
 MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(const MatrixCell&)>& onCell = {},
                     const std::function<void(qint64, qint64)>& progress = {},

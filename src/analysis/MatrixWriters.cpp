@@ -26,6 +26,18 @@ QString csvField(const QString& text) {
            QLatin1Char('"');
 }
 
+// A value beyond the range of numbers is marked, never written as a number.
+QString valueText(double value) {
+    return std::isfinite(value) ? JsonNumber(value) : OverflowText;
+}
+
+void addValue(JsonObject& o, const QString& key, double value) {
+    if (std::isfinite(value))
+        o.add(key, value);
+    else
+        o.add(key, OverflowText);
+}
+
 QString html(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -55,12 +67,19 @@ QString CssColour(const MatrixColour& colour) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(colour.Red).arg(colour.Green).arg(colour.Blue);
 }
 
+bool MatrixCellOverflows(const MatrixCell& c) {
+    return !std::isfinite(c.Value1) || !std::isfinite(c.Value2) ||
+           (c.Ok && (!std::isfinite(c.Lost1) || !std::isfinite(c.Lost2)));
+}
+
 double MatrixMargin(const MatrixCell& cell) {
     if (!cell.Ok || cell.Battle.winner == 0)
         return 0;
     const bool first = cell.Battle.winner == 1;
     const double value = first ? cell.Value1 : cell.Value2;
     const double lost = first ? cell.Lost1 : cell.Lost2;
+    if (!std::isfinite(value) || !std::isfinite(lost))
+        return 0; // no share can be told
     const double kept = value > 0 ? 1.0 - lost / value : 1.0;
     return first ? kept : -kept;
 }
@@ -83,34 +102,42 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
           << QString::number(c.Battle.survivors2) << QString::number(c.Battle.rounds);
     else
         f << QString() << QString() << QString() << QString();
-    f << JsonNumber(c.Value1) << JsonNumber(c.Value2);
+    f << valueText(c.Value1) << valueText(c.Value2);
     if (c.Ok)
-        f << JsonNumber(c.Lost1) << JsonNumber(c.Lost2);
+        f << valueText(c.Lost1) << valueText(c.Lost2);
     else
         f << QString() << QString();
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
-    auto number = [&c](int value) {
-        return c.Ok ? QString::number(value) : QStringLiteral("null");
-    };
-    QString line =
-        QStringLiteral("{\"cell\":") + QString::number(c.Index) + QStringLiteral(",\"civ1\":") +
-        JsonString(civName(catalog, c.Unit1)) + QStringLiteral(",\"unit1\":") +
-        JsonString(unitName(catalog, c.Unit1)) + QStringLiteral(",\"qty1\":") +
-        QString::number(c.Quantity1) + QStringLiteral(",\"civ2\":") +
-        JsonString(civName(catalog, c.Unit2)) + QStringLiteral(",\"unit2\":") +
-        JsonString(unitName(catalog, c.Unit2)) + QStringLiteral(",\"qty2\":") +
-        QString::number(c.Quantity2) + QStringLiteral(",\"winner\":") + number(c.Battle.winner) +
-        QStringLiteral(",\"survivors1\":") + number(c.Battle.survivors1) +
-        QStringLiteral(",\"survivors2\":") + number(c.Battle.survivors2) +
-        QStringLiteral(",\"rounds\":") + number(c.Battle.rounds) + QStringLiteral(",\"value1\":") +
-        JsonNumber(c.Value1) + QStringLiteral(",\"value2\":") + JsonNumber(c.Value2) +
-        QStringLiteral(",\"lost1\":") + (c.Ok ? JsonNumber(c.Lost1) : QStringLiteral("null")) +
-        QStringLiteral(",\"lost2\":") + (c.Ok ? JsonNumber(c.Lost2) : QStringLiteral("null")) +
-        QStringLiteral("}\n");
-    return line.toUtf8();
+    JsonObject o;
+    o.add(QStringLiteral("cell"), c.Index)
+        .add(QStringLiteral("civ1"), civName(catalog, c.Unit1))
+        .add(QStringLiteral("unit1"), unitName(catalog, c.Unit1))
+        .add(QStringLiteral("qty1"), c.Quantity1)
+        .add(QStringLiteral("civ2"), civName(catalog, c.Unit2))
+        .add(QStringLiteral("unit2"), unitName(catalog, c.Unit2))
+        .add(QStringLiteral("qty2"), c.Quantity2);
+    // A cell that could not be fought has no battle numbers.
+    const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
+                                                  {"survivors1", c.Battle.survivors1},
+                                                  {"survivors2", c.Battle.survivors2},
+                                                  {"rounds", c.Battle.rounds}};
+    for (const auto& [key, value] : battle) {
+        if (c.Ok)
+            o.add(QLatin1String(key), value);
+        else
+            o.addNull(QLatin1String(key));
+    }
+    addValue(o, QStringLiteral("value1"), c.Value1);
+    addValue(o, QStringLiteral("value2"), c.Value2);
+    if (c.Ok) {
+        addValue(o, QStringLiteral("lost1"), c.Lost1);
+        addValue(o, QStringLiteral("lost2"), c.Lost2);
+    } else
+        o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
+    return (o.text() + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run) {
@@ -192,9 +219,9 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                        QStringLiteral("&#10;");
             else
                 tip += html(c->Message) + QStringLiteral("&#10;");
-            tip += QStringLiteral("value ") + JsonNumber(c->Value1) + QStringLiteral(" and ") +
-                   JsonNumber(c->Value2) + QStringLiteral(", lost ") + JsonNumber(c->Lost1) +
-                   QStringLiteral(" and ") + JsonNumber(c->Lost2);
+            tip += QStringLiteral("value ") + valueText(c->Value1) + QStringLiteral(" and ") +
+                   valueText(c->Value2) + QStringLiteral(", lost ") + valueText(c->Lost1) +
+                   QStringLiteral(" and ") + valueText(c->Lost2);
             out += QStringLiteral("<td class=\"c\" data-v=\"") +
                    QString::number(MatrixMargin(*c), 'f', 3) +
                    QStringLiteral("\" style=\"background:") + CssColour(MarginColour(*c)) +
@@ -237,11 +264,17 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
 
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
                  const MatrixQuery& query, const MatrixRun& run, QString* error) {
+    // A short write is no failure yet: the next one tells the system's reason.
     auto put = [device, error](const QByteArray& bytes) {
-        if (device->write(bytes) == bytes.size())
-            return true;
-        *error = device->errorString();
-        return false;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) {
+                *error = device->errorString();
+                return false;
+            }
+            done += static_cast<qsizetype>(n);
+        }
+        return true;
     };
     switch (format) {
     case MatrixFormat::Html:

@@ -12,6 +12,12 @@ class QIODevice;
 // colour-coded table, no network, sortable by a click on a header).
 enum class MatrixFormat { Csv, JsonLines, Html };
 
+// A value (value1, value2, lost1, lost2) beyond the range of numbers, as the
+// weights can make it, is written as this text in CSV, JSON lines and HTML.
+inline const QString OverflowText = QStringLiteral("overflow");
+// True when a cell holds such a value.
+bool MatrixCellOverflows(const MatrixCell& cell);
+
 // "cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,survivors2,rounds,
 // value1,value2,lost1,lost2" and a line end.
 QByteArray MatrixCsvHeader();

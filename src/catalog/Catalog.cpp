@@ -246,6 +246,12 @@ bool ReadDataLines(const QString& path, QStringList* lines) {
 
 LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString& separator) {
     LoadOutcome outcome;
+    auto at = [&outcome](const QString& path, int line) {
+        outcome.path = path;
+        outcome.line = line;
+        return QDir::toNativeSeparators(path) +
+               (line > 0 ? QStringLiteral(" line %1").arg(line) : QString());
+    };
     auto stop = [&outcome](const QString& detail) {
         outcome.kind = LoadOutcome::Stopped;
         outcome.detail = detail;
@@ -255,10 +261,15 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         outcome.inCivList = true;
         return stop(detail);
     };
-    auto missing = [&outcome](const QString& tail) {
+    auto missing = [&outcome](const QString& tail, const QString& path) {
         outcome.kind = LoadOutcome::MissingFile;
         outcome.message = MissingFileMessage(tail);
+        outcome.path = path;
         return outcome;
+    };
+    auto unreadable = [](const QString& path) {
+        return QFileInfo(path).isDir() ? QStringLiteral(" cannot be read: it is a folder")
+                                       : QStringLiteral(" cannot be read");
     };
 
     const NumberRules rules{separator, CurrentNumberFormat()};
@@ -271,14 +282,15 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     // A missing data folder is reported like a missing civs.txt.
     const QString civsPath = dataDir + QStringLiteral("/civs.txt");
     if (!QFileInfo::exists(civsPath))
-        return missing(DataCivsTail);
+        return missing(DataCivsTail, civsPath);
     QStringList civLines;
     if (!ReadDataLines(civsPath, &civLines))
-        return stopInCivList(QStringLiteral("civs.txt cannot be read"));
+        return stopInCivList(at(civsPath, 0) + unreadable(civsPath));
     for (int k = 0; k < civLines.size(); ++k) {
         if (k >= Catalog::MaxCivs)
             return stopInCivList(
-                QStringLiteral("civs.txt has more than %1 lines").arg(Catalog::MaxCivs));
+                at(civsPath, k + 1) +
+                QStringLiteral(": more than %1 civilizations").arg(Catalog::MaxCivs));
         const QString& line = civLines.at(k);
         catalog.CivName[k] = QString(line).remove(QStringLiteral(".txt"), Qt::CaseSensitive);
         catalog.CivFiles.append(line);
@@ -290,11 +302,15 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     std::vector<QStringView> lines;
     for (int k = 0; k < catalog.CivFiles.size(); ++k) {
         const QString& fileName = catalog.CivFiles.at(k);
+        // An empty line names the data folder itself, which no file can be read from.
+        if (fileName.isEmpty())
+            return stop(at(civsPath, k + 1) + QStringLiteral(": the line is empty, so it names "
+                                                             "no unit file"));
         const QString path = dataDir + QLatin1Char('/') + fileName;
         if (!QFileInfo::exists(path))
-            return missing(DataFolderTail + fileName);
+            return missing(DataFolderTail + fileName, path);
         if (!ReadDataText(path, &text))
-            return stop(QStringLiteral("%1 cannot be read").arg(fileName));
+            return stop(at(path, 0) + unreadable(path));
         lines.clear();
         DataLines reader(text);
         for (QStringView line; reader.next(&line);)
@@ -308,26 +324,37 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
             if (line.startsWith(u"//"))
                 continue;
             if (units.size() >= Catalog::MaxUnits)
-                return stop(QStringLiteral("%1 line %2: more than %3 units")
-                                .arg(fileName)
-                                .arg(n)
-                                .arg(Catalog::MaxUnits));
+                return stop(at(path, n) +
+                            QStringLiteral(": more than %1 units").arg(Catalog::MaxUnits));
             // Converted in place: the table is reserved, so the previous unit stays put.
             UnitRecord& record = units.emplace_back();
+            const UnitFields fields(line);
             const int bad = convertUnitLine(
-                UnitFields(line), rules, units.size() > 1 ? units[units.size() - 2] : none, record);
+                fields, rules, units.size() > 1 ? units[units.size() - 2] : none, record);
             if (bad >= 0) {
                 units.pop_back();
-                return stop(QStringLiteral("%1 line %2: field %3 is not a valid number")
-                                .arg(fileName)
-                                .arg(n)
-                                .arg(bad));
+                outcome.field = bad;
+                const QString field =
+                    QStringLiteral("field %1 (%2)").arg(bad).arg(UnitFieldName(bad));
+                return stop(at(path, n) +
+                            (fields(bad) ? QStringLiteral(", ") + field +
+                                               QStringLiteral(": not a valid number")
+                                         : QStringLiteral(": the line ends before ") + field));
             }
             record.Civ = catalog.CivName[k];
             catalog.UnitCount[k] = static_cast<qint16>(units.size());
         }
     }
     return outcome;
+}
+
+QString UnitFieldName(int field) {
+    static const char* const names[UnitFieldCount] = {
+        "Name",      "Age",       "CostFood", "CostWood", "CostGold",     "CostFavor", "CostPop",
+        "HackDmg",   "PierceDmg", "CrushDmg", "MinRange", "Range",        "HP",        "HackArm",
+        "PierceArm", "CrushArm",  "Speed",    "LOS",      "TrainingTime", "Building",  "UnitType",
+        "Bonus",     "ImageFile", "TechList", "Flying",   "AtSea"};
+    return field >= 0 && field < UnitFieldCount ? QString::fromLatin1(names[field]) : QString();
 }
 
 QStringList FillUnitList(const Catalog& catalog, int side, int civIndex) {

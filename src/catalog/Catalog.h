@@ -46,9 +46,16 @@ struct LoadOutcome {
     enum Kind { Complete, MissingFile, Stopped };
     Kind kind = Complete;
     QString message;        // MissingFile: the exact text of the message box
-    QString detail;         // Stopped: what stopped loading, for the command line and tests
+    QString detail;         // Stopped: what stopped loading in one line, naming path and line
     bool inCivList = false; // Stopped inside civs.txt, before any unit file was read
+    // Where loading ended, for the command line and tests (the window shows none of it):
+    QString path;   // the file missing or at fault, as the data folder was given plus its name
+    int line = 0;   // its line, from 1; 0 for the file as a whole
+    int field = -1; // the unit field that does not convert, from 0 (Name); -1 for none
 };
+
+// The name of a unit field by its number in the line: 0 "Name", 7 "HackDmg", ...
+QString UnitFieldName(int field);
 
 // The missing-file message: "Can't find " + tail (native separators) + ...
 QString MissingFileMessage(const QString& tail);

@@ -1,3 +1,4 @@
+#include "OutputFile.h"
 #include "SimCommand.h"
 #include "platform/AppInfo.h"
 
@@ -5,11 +6,16 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvador-sim"));
     QCoreApplication::setApplicationVersion(AppVersion);
-    QTextStream out(stdout);
+    // Written straight to the descriptor, so that a failed write is seen and
+    // tells the system's reason.
+    cli::DescriptorDevice stdoutDevice(STDOUT_FILENO);
+    QTextStream out(&stdoutDevice);
     QTextStream err(stderr);
     const int status = RunSimCommand(QCoreApplication::arguments(), out, err);
     out.flush();

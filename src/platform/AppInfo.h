@@ -26,9 +26,14 @@ inline const QString ReportTail = QStringLiteral("/battledetail.txt");
 // The folder that holds the program file, without a trailing separator.
 QString ProgramFolder();
 
+// True for a folder in /opt or /usr (or one of them): where a package puts
+// the program.
+bool UnderSystemPrefix(const QString& folder);
+
 // Where a battle writes its report. Beside the program when the program folder
-// is writable (a build tree, a folder of one's own); otherwise, as once
-// installed, in $XDG_STATE_HOME/kelvador/ (~/.local/state/kelvador/ when the
-// variable is unset or not an absolute path), a folder created here if missing.
+// is writable and not under a system prefix (a build tree, a folder of one's
+// own); otherwise, as once installed, in $XDG_STATE_HOME/kelvador/
+// (~/.local/state/kelvador/ when the variable is unset or not an absolute
+// path), a folder created here if missing. The window and kelvador-sim alike.
 QString ReportPathFor(const QString& programFolder);
 QString ReportPath();

@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 // The analysis answers with the same battles a user fights one at a time in
 // the window: every figure here is checked against single battles.
@@ -282,18 +284,67 @@ private slots:
         QVERIFY(run.Cells.empty());
     }
 
-    void csvQuotesAsRfc4180() {
+    // A catalog of one civilization with one unit.
+    static Catalog oneUnit(const QString& civ, const QString& name) {
         Catalog catalog;
-        catalog.CivEntries = {QStringLiteral("North, \"Old\"")};
+        catalog.CivEntries = {civ};
         UnitRecord unit;
-        unit.Name = QStringLiteral("Pike\nman");
+        unit.Name = name;
         catalog.Units[0] = {unit};
         catalog.UnitCount[0] = 1;
+        return catalog;
+    }
+
+    void csvQuotesAsRfc4180() {
+        const Catalog catalog =
+            oneUnit(QStringLiteral("North, \"Old\""), QStringLiteral("Pike\nman"));
         MatrixCell cell;
         cell.Ok = true;
         QCOMPARE(MatrixCsvRow(catalog, cell),
                  QByteArray("0,\"North, \"\"Old\"\"\",\"Pike\nman\",0,\"North, \"\"Old\"\"\","
                             "\"Pike\nman\",0,0,0,0,0,0,0,0,0\n"));
+    }
+
+    // Values the weights drive beyond the range of numbers are marked in the
+    // columns that hold them, never written as null, nan or inf.
+    void overflowingValuesAreMarked() {
+        const Catalog catalog = oneUnit(QStringLiteral("North"), QStringLiteral("Pike"));
+        MatrixCell cell;
+        cell.Ok = true;
+        cell.Battle.winner = 1;
+        cell.Value2 = 5;
+        QVERIFY(!MatrixCellOverflows(cell));
+        cell.Value1 = std::numeric_limits<double>::infinity();
+        cell.Lost1 = std::nan("");
+        QVERIFY(MatrixCellOverflows(cell));
+        QCOMPARE(MatrixCsvRow(catalog, cell),
+                 QByteArray("0,North,Pike,0,North,Pike,0,1,0,0,0,overflow,5,overflow,0\n"));
+        QCOMPARE(
+            MatrixJsonLine(catalog, cell),
+            QByteArray("{\"cell\":0,\"civ1\":\"North\",\"unit1\":\"Pike\",\"qty1\":0,"
+                       "\"civ2\":\"North\",\"unit2\":\"Pike\",\"qty2\":0,\"winner\":1,"
+                       "\"survivors1\":0,\"survivors2\":0,\"rounds\":0,\"value1\":\"overflow\","
+                       "\"value2\":5,\"lost1\":\"overflow\",\"lost2\":0}\n"));
+        // No share of the value kept can be told.
+        QCOMPARE(MatrixMargin(cell), 0.0);
+    }
+
+    // Never more threads than cells, nor than the cap; the run says how many.
+    void matrixThreadsUsed_data() {
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("threads");
+        const int cells = static_cast<int>(RunMatrix((*m_matchup.catalog()), smallMatrix(1)).Cells.size());
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("three") << 3 << std::min(3, cells);
+        QTest::newRow("more than cells and the cap") << 100000 << std::min(cells, MaxMatrixThreads);
+    }
+    void matrixThreadsUsed() {
+        QFETCH(int, jobs);
+        QFETCH(int, threads);
+        const MatrixRun run = RunMatrix((*m_matchup.catalog()), smallMatrix(jobs));
+        QCOMPARE(run.Threads, threads);
+        QVERIFY(run.ThreadError.isEmpty());
+        QVERIFY(!run.Cancelled);
     }
 
     void htmlIsWellFormedWithOneCellPerMatchup() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,31 +53,34 @@ void TestCatalog::load_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<Counts>("unitCounts");
     QTest::addColumn<QStringList>("firstNames");
+    // Where loading ended, for the command line: "file:line:field" (0 and -1: none).
+    QTest::addColumn<QString>("where");
 
     QTest::newRow("example, CR LF, comments")
         << "catalog-example" << LoadOutcome::Complete << QStringList{"Ardani", "Belmori"}
-        << Counts{2, 3} << QStringList{"Pikeman", "Bowman"};
+        << Counts{2, 3} << QStringList{"Pikeman", "Bowman"} << "";
     QTest::newRow("empty line stops this file and all later ones")
         << "catalog-empty-line-stops" << LoadOutcome::Stopped << QStringList{"Ardani", "Belmori"}
-        << Counts{1, 0} << QStringList{"First", ""};
+        << Counts{1, 0} << QStringList{"First", ""} << "ardani.txt:2:7";
     QTest::newRow("blank before slashes is a unit line")
         << "catalog-blank-before-slashes" << LoadOutcome::Stopped << QStringList{"Ardani"}
-        << Counts{1} << QStringList{"Kept"};
+        << Counts{1} << QStringList{"Kept"} << "ardani.txt:3:7";
     QTest::newRow("present but empty integer fails")
         << "catalog-empty-integer" << LoadOutcome::Stopped << QStringList{"Ardani"} << Counts{1}
-        << QStringList{"LeftOff"};
+        << QStringList{"LeftOff"} << "ardani.txt:2:17";
     QTest::newRow("decimal that is not a number stops")
         << "catalog-bad-number" << LoadOutcome::Stopped << QStringList{"Ardani", "Belmori"}
-        << Counts{1, 0} << QStringList{"Good", ""};
+        << Counts{1, 0} << QStringList{"Good", ""} << "ardani.txt:2:12";
     QTest::newRow("extension in capitals stays in the name")
         << "catalog-extension-case" << LoadOutcome::Complete << QStringList{"Ardani.txt", "Belmori"}
-        << Counts{1, 1} << QStringList{"Upper", "NoExt"};
+        << Counts{1, 1} << QStringList{"Upper", "NoExt"} << "";
     QTest::newRow("Latin-1 file") << "catalog-latin1" << LoadOutcome::Complete
                                   << QStringList{"Ardani"} << Counts{1}
-                                  << QStringList{QStringLiteral("H\u00fcter")};
+                                  << QStringList{QStringLiteral("H\u00fcter")} << "";
     QTest::newRow("missing unit file keeps what came before")
         << "catalog-missing-unit-file" << LoadOutcome::MissingFile
-        << QStringList{"Ardani", "Nowhere"} << Counts{1, 0} << QStringList{"Kept", ""};
+        << QStringList{"Ardani", "Nowhere"} << Counts{1, 0} << QStringList{"Kept", ""}
+        << "nowhere.txt:0:-1";
 }
 
 void TestCatalog::load() {
@@ -85,10 +89,19 @@ void TestCatalog::load() {
     QFETCH(QStringList, entries);
     QFETCH(Counts, unitCounts);
     QFETCH(QStringList, firstNames);
+    QFETCH(QString, where);
 
     Catalog catalog;
     const LoadOutcome outcome = LoadCatalog(catalog, fixture(folder), QStringLiteral("."));
     QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.path.isEmpty()
+                 ? QString()
+                 : QFileInfo(outcome.path).fileName() +
+                       QStringLiteral(":%1:%2").arg(outcome.line).arg(outcome.field),
+             where);
+    if (!outcome.path.isEmpty())
+        QCOMPARE(QFileInfo(outcome.path).absolutePath(),
+                 QFileInfo(fixture(folder)).absoluteFilePath());
     QCOMPARE(catalog.CivEntries, entries);
     QCOMPARE(counts(catalog), unitCounts);
     for (int k = 0; k < firstNames.size(); ++k)

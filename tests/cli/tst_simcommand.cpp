@@ -1,3 +1,4 @@
+#include "SimProcess.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -15,25 +16,11 @@ class TestSimCommand : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = simtest::Run;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
 
-    static Run sim(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), arguments);
-        Run run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
-    }
+    static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
 
     QStringList battle(const QString& qty1, const QString& qty2) const {
         return {"--data",  dataDir(),   "--civ1",   "westmarch",
@@ -75,6 +62,10 @@ private slots:
         QCOMPARE(float(o["hitDamage"].toArray()[0].toDouble()), 5.25f);
         QCOMPARE(float(o["hitDamage"].toArray()[1].toDouble()), 8.0f * 0.9f + 0.25f);
         QVERIFY(run.out.contains("7.45"));
+        // The bytes themselves, so that scripts reading them never see a change.
+        QCOMPARE(run.out, QByteArray("{\"rounds\":8,\"winner\":1,\"survivors\":[3,0],\"units\":"
+                                     "[\"Bowman\",\"Axeman\"],\"hitDamage\":[5.25,7.45],"
+                                     "\"value\":[270,310],\"lost\":[0,160]}\n"));
         // 3 Bowman at 90; 2 Axeman at 80 and Sharper Axes for 150; both Axeman fell.
         QCOMPARE(o["value"].toArray(), (QJsonArray{270, 310}));
         QCOMPARE(o["lost"].toArray(), (QJsonArray{0, 160}));
@@ -84,22 +75,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("battleLine");
         QTest::addColumn<QByteArray>("foodLine");
+        QTest::addColumn<QByteArray>("note"); // empty: the text stays and nothing is said
         QTest::newRow("0 becomes 1")
-            << "0" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
+            << "0" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n")
+            << QByteArray("kelvador-sim: --qty1 \"0\" is read as 1");
         QTest::newRow("letters become 1")
-            << "abc" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n");
-        QTest::newRow("250 becomes 100") << "250" << QByteArray("A battle between 100 Bowman")
-                                         << QByteArray("\tFood  : 5000\r\n");
+            << "abc" << QByteArray("A battle between 1 Bowman") << QByteArray("\tFood  : 50\r\n")
+            << QByteArray("kelvador-sim: --qty1 \"abc\" is read as 1");
+        QTest::newRow("250 becomes 100")
+            << "250" << QByteArray("A battle between 100 Bowman")
+            << QByteArray("\tFood  : 5000\r\n")
+            << QByteArray("kelvador-sim: --qty1 \"250\" is read as 100");
         QTest::newRow("2.5 stays and fights as 2")
-            << "2.5" << QByteArray("A battle between 2.5 Bowman")
-            << QByteArray("\tFood  : 100\r\n");
+            << "2.5" << QByteArray("A battle between 2.5 Bowman") << QByteArray("\tFood  : 100\r\n")
+            << QByteArray();
     }
 
     void quantityAsTyped() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, battleLine);
         QFETCH(QByteArray, foodLine);
-        QCOMPARE(sim(battle(typed, "2")).status, 0);
+        QFETCH(QByteArray, note);
+        const Run run = sim(battle(typed, "2"));
+        QCOMPARE(run.status, 0);
+        // A corrected text is said in one line; the battle still counts as done.
+        if (note.isEmpty())
+            QCOMPARE(run.err, QByteArray());
+        else
+            QVERIFY2(run.err.startsWith(note) && run.err.count('\n') == 1, run.err);
         const QByteArray text = report();
         QVERIFY2(text.contains(battleLine + " and 2 Axeman\r\n"), text.left(200));
         const qsizetype costs = text.indexOf("Cost :");
@@ -198,10 +201,8 @@ private slots:
                                "--unit1", "bowman", "--civ2", "westmarch"};
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray("bogus");
         QTest::newRow("unknown civilization")
-            << (QStringList(base) << "--unit2"
-                                  << "axeman"
-                                  << "--civ1"
-                                  << "nowhere")
+            << QStringList{"--data", data,     "--civ1",    "nowhere", "--unit1",
+                           "bowman", "--civ2", "westmarch", "--unit2", "axeman"}
             << 2
             << QByteArray("unknown civilization \"nowhere\" for side 1; the civilizations "
                           "are: Westmarch");
@@ -221,8 +222,9 @@ private slots:
         QTest::newRow("missing unit")
             << QStringList{"--data", data, "--civ1", "westmarch", "--unit1", "bowman"} << 2
             << QByteArray("--civ2");
-        QTest::newRow("missing data folder") << QStringList{"--data", data + "/nowhere", "--list"}
-                                             << 1 << QByteArray("Can't find /data/civs.txt");
+        QTest::newRow("missing data folder")
+            << QStringList{"--data", data + "/nowhere", "--list"} << 1
+            << ("kelvador-sim: Can't find " + data.toUtf8() + "/nowhere/civs.txt\n");
         QTest::newRow("report path is a folder") << (QStringList(base) << "--unit2"
                                                                        << "axeman"
                                                                        << "--report" << data)
@@ -388,6 +390,11 @@ private slots:
         const Run help =
             sim(command.isEmpty() ? QStringList{"--help"} : QStringList{command, "--help"});
         QCOMPARE(help.status, 0);
+        // The usage line names the command as it is typed.
+        const QByteArray usage = command.isEmpty()
+                                     ? QByteArray("Usage: kelvador-sim [options]\n")
+                                     : "Usage: kelvador-sim " + command.toUtf8() + " [options]\n";
+        QVERIFY2(help.out.startsWith(usage), help.out.left(80));
         const qsizetype at = help.out.indexOf("Example: kelvador-sim");
         QVERIFY2(at >= 0, help.out);
         const QByteArray line = help.out.mid(at + 9, help.out.indexOf('\n', at) - at - 9);

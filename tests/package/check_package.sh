@@ -6,6 +6,10 @@
 #   check_package.sh BUILD_DIR VERSION
 # Exit status 77 (skipped) only on a system without the Debian package tools.
 set -euo pipefail
+# The tools below speak and warn in the caller's locale; one that is named but
+# not installed makes man warn "can't set the locale". Check in a locale every
+# system has.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE=
 
 build=$1
 version=$2

@@ -70,6 +70,37 @@ private slots:
         QCOMPARE(QFileInfo::exists(base + QStringLiteral("/home/.local")),
                  expected.startsWith(QStringLiteral("home/")));
     }
+
+    void systemPrefix_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("underPrefix");
+        QTest::newRow("/opt/kelvador") << "/opt/kelvador" << true;
+        QTest::newRow("/usr/lib/kelvador") << "/usr/lib/kelvador" << true;
+        QTest::newRow("/usr itself") << "/usr" << true;
+        QTest::newRow("through ..") << "/home/../opt/kelvador" << true;
+        QTest::newRow("a name that only begins alike") << "/optional/kelvador" << false;
+        QTest::newRow("/usrlocal") << "/usrlocal/kelvador" << false;
+        QTest::newRow("a home folder") << "/home/ana/kelvador" << false;
+        QTest::newRow("/tmp") << "/tmp/kelvador" << false;
+    }
+    void systemPrefix() {
+        QFETCH(QString, folder);
+        QFETCH(bool, underPrefix);
+        QCOMPARE(UnderSystemPrefix(folder), underPrefix);
+    }
+
+    // A package's folder gets no report even when it can be written, as by
+    // root: removing the package would leave the file behind.
+    void packageFolderWritableByRoot() {
+        const QString folder = QStringLiteral("/usr/lib");
+        if (!QFileInfo(folder).isWritable())
+            QSKIP("needs a writable folder under /usr (run as root)");
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.path()));
+        QCOMPARE(ReportPathFor(folder), tmp.path() + QStringLiteral("/kelvador/battledetail.txt"));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/battledetail.txt")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReportLocation)

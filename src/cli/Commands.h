@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The commands of kelvador-sim, one file each. Each takes the arguments after
+// the command word (the first one names the program) and returns the exit
+// status.
+namespace cli {
+
+int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunUnitsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace cli

@@ -1,0 +1,317 @@
+#include "Options.h"
+
+#include "Setup.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Quantity.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace cli {
+
+QString OneLine(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified();
+}
+
+SideOptions SideOptionsOf(int side) {
+    const QString n = QString::number(side);
+    return {
+        QCommandLineOption(
+            QStringLiteral("civ") + n,
+            QStringLiteral("Civilization of side %1: its list entry or base name, either case.")
+                .arg(n),
+            QStringLiteral("CIV")),
+        QCommandLineOption(
+            QStringLiteral("unit") + n,
+            QStringLiteral("Unit of side %1: its name, either case; the first match counts.")
+                .arg(n),
+            QStringLiteral("UNIT")),
+        QCommandLineOption(
+            QStringLiteral("qty") + n,
+            QStringLiteral("Quantity text of side %1, corrected as if typed into its box "
+                           "(\"0\" gives 1, \"250\" gives 100, \"2.5\" stays and fights as 2). "
+                           "Default: 10.")
+                .arg(n),
+            QStringLiteral("TEXT"), QStringLiteral("10")),
+        QCommandLineOption(
+            QStringLiteral("techs") + n,
+            QStringLiteral("Techs of side %1, names or display names separated by \",\", either "
+                           "case: the upgrades of side %1 are listed against the other side's "
+                           "unit, these are ticked and SET is pressed (an empty list sets none; a "
+                           "unit without upgrades offers no SET). Without it no SET is made.")
+                .arg(n),
+            QStringLiteral("LIST")),
+    };
+}
+
+QCommandLineOption DataOption() {
+    return QCommandLineOption(
+        QStringLiteral("data"),
+        QStringLiteral("The data folder (holding civs.txt, the unit files and techs.txt). "
+                       "Default: the data folder beside the program."),
+        QStringLiteral("DIR"));
+}
+
+QCommandLineOption NoRangeOption() {
+    return QCommandLineOption(QStringLiteral("no-range"),
+                              QStringLiteral("Fight without the range simulation."));
+}
+
+QCommandLineOption WeightsOption() {
+    return QCommandLineOption(
+        QStringLiteral("weights"),
+        QStringLiteral("Weights of food, wood, gold and favor in a group's value, \".\" as "
+                       "decimal point. Default: 1,1,1,1."),
+        QStringLiteral("F,W,G,FV"), QStringLiteral("1,1,1,1"));
+}
+
+QCommandLineOption LenientOption() {
+    return QCommandLineOption(
+        QStringLiteral("lenient"),
+        QStringLiteral("Load a damaged data folder as the window does: what comes before the "
+                       "first fault is kept and the fault is a warning. Without it, the fault is "
+                       "an error (exit status 1)."));
+}
+
+void StartParser(QCommandLineParser& parser, const QString& description) {
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+namespace {
+
+// The parser's usage line names the program file as it was started; ours
+// names the command, as it is typed.
+QString helpText(const QCommandLineParser& parser, const QString& command) {
+    const QString text = parser.helpText();
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    const QString usage = QStringLiteral("Usage: kelvador-sim") +
+                          (command.isEmpty() ? QString() : QLatin1Char(' ') + command) +
+                          QStringLiteral(" [options]");
+    return end < 0 ? usage + QLatin1Char('\n') : usage + text.mid(end);
+}
+
+} // namespace
+
+bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
+           QTextStream& out, QTextStream& err, int* status, const QStringList& repeatable) {
+    if (!parser.parse(arguments)) {
+        err << Program << parser.errorText() << '\n';
+        *status = UsageError;
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << helpText(parser, command);
+        *status = Success;
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "kelvador-sim " << AppVersion << '\n';
+        *status = Success;
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << Program << "unexpected argument \"" << parser.positionalArguments().first()
+            << "\"\n";
+        *status = UsageError;
+        return false;
+    }
+    // The last of two values would win without a word: a script's mistake.
+    for (const QString& name : parser.optionNames()) {
+        const QStringList values = parser.values(name);
+        if (values.size() > 1 && !repeatable.contains(name)) {
+            err << Program << "--" << name << " is given " << values.size()
+                << " times; it takes one value\n";
+            *status = UsageError;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DataDirOf(const QCommandLineParser& parser) {
+    // Kept relative when given so: messages name the files as the user would.
+    return parser.isSet(QStringLiteral("data"))
+               ? QDir::cleanPath(parser.value(QStringLiteral("data")))
+               : ProgramFolder() + QStringLiteral("/data");
+}
+
+std::optional<ValueWeights> WeightsOf(const QCommandLineParser& parser,
+                                      const QCommandLineOption& option, QTextStream& err) {
+    ValueWeights w;
+    const QString text = parser.value(option);
+    if (!ParseWeights(text, &w)) {
+        err << Program << "--weights needs four numbers such as 1,1,1,1, not \"" << text << "\"\n";
+        return std::nullopt;
+    }
+    // A negative weight makes a cost a gain; all 0 makes every group worth nothing.
+    if (w.Food < 0 || w.Wood < 0 || w.Gold < 0 || w.Favor < 0) {
+        err << Program << "--weights are 0 or more, not \"" << text << "\"\n";
+        return std::nullopt;
+    }
+    if (w.Food == 0 && w.Wood == 0 && w.Gold == 0 && w.Favor == 0) {
+        err << Program << "--weights cannot all be 0\n";
+        return std::nullopt;
+    }
+    return w;
+}
+
+std::optional<SideArgs> ReadSideArgs(const QCommandLineParser& parser, const SideOptions& o,
+                                     int side, QTextStream& err, bool withQty) {
+    if (!parser.isSet(o.civ) || !parser.isSet(o.unit)) {
+        err << Program << "--civ" << side << " and --unit" << side << " are needed (see --help)\n";
+        return std::nullopt;
+    }
+    SideArgs a;
+    a.civ = parser.value(o.civ);
+    a.unit = parser.value(o.unit);
+    if (withQty)
+        a.qty = parser.value(o.qty);
+    a.techsGiven = parser.isSet(o.techs);
+    for (const QString& name : parser.value(o.techs).split(QLatin1Char(',')))
+        if (!name.isEmpty())
+            a.techs.append(name);
+    return a;
+}
+
+int LoadData(Setup& setup, const QString& dataDir, bool lenient, QTextStream& err) {
+    const LoadOutcome loaded = setup.load(dataDir);
+    if (loaded.kind == LoadOutcome::MissingFile) {
+        err << Program << "Can't find " << QDir::toNativeSeparators(loaded.path) << '\n';
+        return DataError;
+    }
+    if (loaded.kind != LoadOutcome::Stopped)
+        return Success;
+    if (!lenient) {
+        err << Program << loaded.detail
+            << " (--lenient loads what comes before it, as the window does)\n";
+        return DataError;
+    }
+    err << Program << "warning: loading stopped at " << loaded.detail
+        << "; what comes before it is loaded\n";
+    return Success;
+}
+
+int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err) {
+    const QString path = QDir::toNativeSeparators(dataDir + QStringLiteral("/techs.txt"));
+    if (!QFileInfo::exists(dataDir + QStringLiteral("/techs.txt"))) {
+        err << Program << "Can't find " << path << " (data folder "
+            << QDir::toNativeSeparators(dataDir) << ")\n";
+        return DataError;
+    }
+    QString message;
+    if (setup.loadTechs(dataDir, &message))
+        return Success;
+    err << Program << path << ": " << OneLine(message) << '\n';
+    return DataError;
+}
+
+namespace {
+
+int findCiv(const Catalog& catalog, const QString& name) {
+    for (int k = 0; k < catalog.CivEntries.size(); ++k)
+        if (catalog.CivEntries.at(k).compare(name, Qt::CaseInsensitive) == 0 ||
+            catalog.CivName[k].compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+QString listOrNone(const QStringList& entries) {
+    return entries.isEmpty() ? QStringLiteral("none") : entries.join(QStringLiteral(", "));
+}
+
+// A unit by its Name, either case, first match.
+int findUnit(const QStringList& entries, const QString& name) {
+    for (int j = 0; j < entries.size(); ++j)
+        if (entries.at(j).compare(name, Qt::CaseInsensitive) == 0)
+            return j;
+    return -1;
+}
+
+// Picks the side's civilization and unit as the window's lists do, and types
+// its quantity; a corrected quantity is said on stderr.
+int selectSide(Setup& setup, int side, const SideArgs& a, QTextStream& err) {
+    const QString whose = QStringLiteral(" for side %1").arg(side);
+    const int civIndex = FindCivOrSay(setup.catalog(), a.civ, whose, err);
+    if (civIndex < 0)
+        return UsageError;
+    const QStringList units = setup.selectCiv(side, civIndex);
+    const int unitIndex = findUnit(units, a.unit);
+    if (unitIndex < 0) {
+        err << Program << setup.catalog().CivEntries.at(civIndex) << " has no unit \"" << a.unit
+            << "\" (side " << side << "); its units are: " << listOrNone(units) << '\n';
+        return UsageError;
+    }
+    setup.selectUnit(side, unitIndex);
+    const QString typed = CorrectQuantityText(a.qty);
+    if (typed != a.qty)
+        err << Program << "--qty" << side << " \"" << a.qty << "\" is read as " << typed
+            << ", as the quantity box corrects it\n";
+    setup.setQuantityText(side, typed);
+    return Success;
+}
+
+} // namespace
+
+int FindCivOrSay(const Catalog& catalog, const QString& name, const QString& whose,
+                 QTextStream& err) {
+    const int k = findCiv(catalog, name);
+    if (k < 0)
+        err << Program << "unknown civilization \"" << name << "\"" << whose
+            << "; the civilizations are: " << listOrNone(catalog.CivEntries) << '\n';
+    return k;
+}
+
+int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir, QTextStream& err) {
+    for (int side = 1; side <= 2; ++side)
+        if (const int status = selectSide(setup, side, sides[side - 1], err); status != Success)
+            return status;
+    if (!sides[0].techsGiven && !sides[1].techsGiven)
+        return Success;
+    if (const int status = LoadTechs(setup, dataDir, err); status != Success)
+        return status;
+    for (int side = 1; side <= 2; ++side) {
+        const SideArgs& a = sides[side - 1];
+        if (!a.techsGiven)
+            continue;
+        const TechPick pick = setup.applyTechs(side, a.techs, [&err](const QString& note) {
+            err << QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+        });
+        if (!pick.ok) {
+            err << Program << "the upgrades of side " << side << " (" << setup.name(side)
+                << ") do not list a tech named \"" << pick.missing << "\"; against "
+                << setup.name(side == 1 ? 2 : 1) << " it can take: " << listOrNone(pick.offered)
+                << '\n';
+            return UsageError;
+        }
+    }
+    return Success;
+}
+
+QString RoundsText(int rounds) {
+    return QString::number(rounds) +
+           (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
+}
+
+bool CheckValue(double value, const QString& what, QTextStream& err) {
+    if (std::isfinite(value))
+        return true;
+    err << Program << what << " is beyond the range of numbers with these weights\n";
+    return false;
+}
+
+bool FinishOutput(QTextStream& out, QTextStream& err) {
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return true;
+    const QIODevice* device = out.device();
+    err << Program << "cannot write standard output: "
+        << (device ? device->errorString() : QStringLiteral("the stream failed")) << '\n';
+    return false;
+}
+
+} // namespace cli
