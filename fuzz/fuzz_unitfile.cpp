@@ -5,7 +5,7 @@
 
 #include "battle/HitDamage.h"
 #include "catalog/Catalog.h"
-#include "upgrades/AppState.h"
+#include "rules/EffectiveStats.h"
 #include "matchup/PanelText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,8 +2,8 @@
 // second on 1 thread and on every core. Also what one small battle costs
 // built from the window's state, with and without its report.
 #include "analysis/Matrix.h"
+#include "matchup/Matchup.h"
 #include "platform/LocaleText.h"
-#include "upgrades/StateBattle.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,14 +29,15 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
-    AppState state;
-    if (StartUp(state, dataDir).kind != LoadOutcome::Complete) {
+    Matchup state;
+    if (state.load(dataDir).kind != LoadOutcome::Complete) {
         out << "cannot load " << dataDir << '\n';
         return 1;
     }
     const double startUp = seconds(timer);
     qint64 bytes = 0;
-    for (const std::vector<UnitRecord>& units : state.catalog.Units)
+    const Catalog& catalog = *state.catalog();
+    for (const std::vector<UnitRecord>& units : catalog.Units)
         bytes += static_cast<qint64>(units.capacity() * sizeof(UnitRecord));
     out << "state: start-up " << QString::number(startUp * 1e3, 'f', 1) << " ms, unit tables "
         << bytes / 1024 << " KiB\n";
@@ -51,10 +52,10 @@ int main(int argc, char* argv[]) {
         qint64 battles = 0;
         for (int run = 0; run < 3; ++run) {
             timer.restart();
-            battles = static_cast<qint64>(RunMatrix(state.catalog, query).Cells.size());
+            battles = static_cast<qint64>(RunMatrix(catalog, query).Cells.size());
             best = std::min(best, seconds(timer));
         }
-        out << "matrix " << state.catalog.CivEntries.size() << " civilizations, " << battles
+        out << "matrix " << catalog.CivEntries.size() << " civilizations, " << battles
             << " battles on " << jobs << (jobs == 1 ? " thread" : " threads") << ": "
             << QString::number(best, 'f', 3) << " s wall, "
             << QString::number(static_cast<double>(battles) / best, 'f', 0)
@@ -62,10 +63,13 @@ int main(int argc, char* argv[]) {
     }
 
     // One small battle of the window, as Simulate fights it.
-    state.p1.QtyText = QStringLiteral("10");
-    state.p2.QtyText = QStringLiteral("10");
-    SelectCiv(state, 2, 1);
-    SelectUnit(state, 2, 2);
+    state.setQuantity(Side::One, QStringLiteral("10"));
+    state.setQuantity(Side::Two, QStringLiteral("10"));
+    state.pickCiv(Side::Two, 1);
+    state.pickUnit(Side::Two, 2);
+    BattleSetup setup;
+    QString message;
+    state.setup(QDateTime::currentDateTime(), &setup, &message);
     const int repeats = 2000;
     for (const bool withReport : {false, true}) {
         timer.restart();
@@ -73,10 +77,12 @@ int main(int argc, char* argv[]) {
             QBuffer buffer;
             if (withReport)
                 buffer.open(QIODevice::WriteOnly);
-            RunBattle(state, withReport ? &buffer : nullptr, QDateTime::currentDateTime());
+            BattleOptions options;
+            options.Report = withReport ? &buffer : nullptr;
+            FightBattle(setup, options);
         }
-        out << "one battle of 10 " << state.p1.Name << " against 10 " << state.p2.Name
-            << (withReport ? ", report to memory: " : ", no report: ")
+        out << "one battle of 10 " << state.side(Side::One).Name << " against 10 "
+            << state.side(Side::Two).Name << (withReport ? ", report to memory: " : ", no report: ")
             << QString::number(seconds(timer) / repeats * 1e6, 'f', 1) << " us\n";
     }
     return 0;
