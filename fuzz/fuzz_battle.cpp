@@ -5,8 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "upgrades/StateBattle.h"
+#include "rules/EffectiveStats.h"
 #include "upgrades/AppState.h"
+#include "upgrades/StateBattle.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     state.p1 = SideState();
     state.p2 = SideState();
-    state.p1.Unit = state.catalog.Unit(1, 0, 0);
-    state.p2.Unit = state.catalog.Unit(2, 0, count > 1 ? 1 : 0);
+    state.p1.Unit = state.catalog.Units[0][0];
+    state.p2.Unit = state.catalog.Units[0][count > 1 ? 1 : 0];
     ComputeEffectiveStats(state.p1.Unit, Accumulators());
     ComputeEffectiveStats(state.p2.Unit, Accumulators());
     state.p1.QtyText = head.size() > 0 ? QString::fromUtf8(head.at(0)) : QStringLiteral("1");

@@ -5,8 +5,8 @@
 
 #include "battle/HitDamage.h"
 #include "catalog/Catalog.h"
-#include "upgrades/AppState.h"
-#include "upgrades/PanelText.h"
+#include "rules/EffectiveStats.h"
+#include "matchup/PanelText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::LocaleChoice& locale = fuzz::PickLocale(size ? data[size - 1] : 0);

@@ -1,6 +1,7 @@
 // A 100 against 100 battle of durable units, about a million attack lines.
 // The report is timed against the floor of writing the same number of bytes to
 // the same folder in the same run; the engine alone is timed in hits per second.
+#include "rules/EffectiveStats.h"
 #include "upgrades/StateBattle.h"
 
 #include <QCoreApplication>

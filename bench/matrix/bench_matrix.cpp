@@ -1,13 +1,13 @@
 // The shipped data all against all at budget 3000: wall time and battles per
 // second on 1 thread and on every core; the fights alone, counted and
 // stepwise, over the same planned cells; the whole matrix written as CSV on 2
-// threads. Also what one small battle costs built from the window's state,
+// threads. Also what one small battle costs built from the window's set-up,
 // with and without its report.
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
 #include "battle/HitCounting.h"
+#include "matchup/Matchup.h"
 #include "platform/LocaleText.h"
-#include "upgrades/StateBattle.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -63,14 +63,15 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
-    AppState state;
-    if (StartUp(state, dataDir).kind != LoadOutcome::Complete) {
+    Matchup state;
+    if (state.load(dataDir).kind != LoadOutcome::Complete) {
         out << "cannot load " << dataDir << '\n';
         return 1;
     }
     const double startUp = seconds(timer);
     qint64 bytes = 0;
-    for (const std::vector<UnitRecord>& units : state.catalog.Units)
+    const Catalog& catalog = *state.catalog();
+    for (const std::vector<UnitRecord>& units : catalog.Units)
         bytes += static_cast<qint64>(units.capacity() * sizeof(UnitRecord));
     out << "state: start-up " << QString::number(startUp * 1e3, 'f', 1) << " ms, unit tables "
         << bytes / 1024 << " KiB\n";
@@ -85,10 +86,10 @@ int main(int argc, char* argv[]) {
         qint64 battles = 0;
         for (int run = 0; run < 3; ++run) {
             timer.restart();
-            battles = static_cast<qint64>(RunMatrix(state.catalog, query).Cells.size());
+            battles = static_cast<qint64>(RunMatrix(catalog, query).Cells.size());
             best = std::min(best, seconds(timer));
         }
-        out << "matrix " << state.catalog.CivEntries.size() << " civilizations, " << battles
+        out << "matrix " << catalog.CivEntries.size() << " civilizations, " << battles
             << " battles on " << jobs << (jobs == 1 ? " thread" : " threads") << ": "
             << QString::number(best, 'f', 3) << " s wall, "
             << QString::number(static_cast<double>(battles) / best, 'f', 0)
@@ -103,10 +104,10 @@ int main(int argc, char* argv[]) {
         BattlePlan plan;
     };
     std::vector<Planned> cells;
-    const std::vector<MatrixUnit> units = MatrixUnits(state.catalog, {});
+    const std::vector<MatrixUnit> units = MatrixUnits(catalog, {});
     for (const MatrixUnit& row : units) {
         for (const MatrixUnit& column : units) {
-            Planned cell{MatrixCellSetup(state.catalog, query, row, column), {}};
+            Planned cell{MatrixCellSetup(catalog, query, row, column), {}};
             QString message;
             if (PlanBattle(cell.setup, &cell.plan, &message))
                 cells.push_back(std::move(cell));
@@ -140,11 +141,11 @@ int main(int argc, char* argv[]) {
     double csvCpu = 1e9; // CPU time of the whole process, all threads
     const double csv = bestOf(3, [&] {
         const double start = processSeconds();
-        const MatrixRun run = RunMatrix(state.catalog, query);
+        const MatrixRun run = RunMatrix(catalog, query);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QString error;
-        if (!WriteMatrix(&buffer, MatrixFormat::Csv, state.catalog, query, run, &error))
+        if (!WriteMatrix(&buffer, MatrixFormat::Csv, catalog, query, run, &error))
             out << "cannot write the CSV: " << error << '\n';
         csvBattles = static_cast<qint64>(run.Cells.size());
         csvBytes = buffer.size();
@@ -157,10 +158,13 @@ int main(int argc, char* argv[]) {
         << csvBytes / 1024 << " KiB (aim: 1000000 battles/s)\n";
 
     // One small battle of the window, as Simulate fights it.
-    state.p1.QtyText = QStringLiteral("10");
-    state.p2.QtyText = QStringLiteral("10");
-    SelectCiv(state, 2, 1);
-    SelectUnit(state, 2, 2);
+    state.setQuantity(Side::One, QStringLiteral("10"));
+    state.setQuantity(Side::Two, QStringLiteral("10"));
+    state.pickCiv(Side::Two, 1);
+    state.pickUnit(Side::Two, 2);
+    BattleSetup setup;
+    QString message;
+    state.setup(QDateTime::currentDateTime(), &setup, &message);
     const int repeats = 2000;
     for (const bool withReport : {false, true}) {
         timer.restart();
@@ -168,10 +172,12 @@ int main(int argc, char* argv[]) {
             QBuffer buffer;
             if (withReport)
                 buffer.open(QIODevice::WriteOnly);
-            RunBattle(state, withReport ? &buffer : nullptr, QDateTime::currentDateTime());
+            BattleOptions options;
+            options.Report = withReport ? &buffer : nullptr;
+            FightBattle(setup, options);
         }
-        out << "one battle of 10 " << state.p1.Name << " against 10 " << state.p2.Name
-            << (withReport ? ", report to memory: " : ", no report: ")
+        out << "one battle of 10 " << state.side(Side::One).Name << " against 10 "
+            << state.side(Side::Two).Name << (withReport ? ", report to memory: " : ", no report: ")
             << QString::number(seconds(timer) / repeats * 1e6, 'f', 1) << " us\n";
     }
     return 0;

@@ -12,6 +12,7 @@ public:
     static inline const QKeySequence AccessKey{Qt::ALT | Qt::Key_A};
 
     explicit AnalysisButton(QWidget* parent = nullptr);
+    QKeySequence accessKey() const override { return AccessKey; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

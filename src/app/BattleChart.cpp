@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -74,6 +75,15 @@ void BattleChart::clear() {
     m_rounds->setRange(0, 1);
     m_unitAxis->setRange(0, 1);
     m_hpAxis->setRange(0, 1);
+    showEmpty(true);
+}
+
+void BattleChart::showEmpty(bool empty) {
+    // Without a battle there is nothing to scale or name: no axes, no legend.
+    chart()->setTitle(empty ? QStringLiteral("No battle yet") : QString());
+    for (QValueAxis* axis : {m_rounds, m_unitAxis, m_hpAxis})
+        axis->setVisible(!empty);
+    chart()->legend()->setVisible(!empty);
 }
 
 void BattleChart::setTallies(const std::vector<RoundTally>& tallies, const QString& name1,
@@ -113,4 +123,8 @@ void BattleChart::setTallies(const std::vector<RoundTally>& tallies, const QStri
     m_rounds->applyNiceNumbers();
     m_unitAxis->applyNiceNumbers();
     m_hpAxis->applyNiceNumbers();
+    showEmpty(false);
+    // The band is named only when the battle had an approach.
+    for (QLegendMarker* marker : chart()->legend()->markers(m_approach))
+        marker->setVisible(lastApproach >= 0);
 }

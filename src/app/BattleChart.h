@@ -17,8 +17,10 @@ class BattleChart : public QChartView {
 public:
     explicit BattleChart(QWidget* parent = nullptr);
 
+    // name1 and name2 name the sides in the legend ("Side 1: Pikeman").
     void setTallies(const std::vector<RoundTally>& tallies, const QString& name1,
                     const QString& name2);
+    // The plain "No battle yet" state.
     void clear();
 
     QLineSeries* units(int side) const { return side == 1 ? m_units1 : m_units2; }
@@ -27,6 +29,8 @@ public:
     QAreaSeries* approach() const { return m_approach; }
 
 private:
+    void showEmpty(bool empty);
+
     QLineSeries* m_units1;
     QLineSeries* m_units2;
     QLineSeries* m_hp1;

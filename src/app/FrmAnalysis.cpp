@@ -1,14 +1,11 @@
 #include "FrmAnalysis.h"
 
 #include "BattleChart.h"
-#include "FrmMain.h"
 #include "MatrixTab.h"
-#include "analysis/BattleCommand.h"
 #include "analysis/ValueMatch.h"
-#include "platform/LocaleText.h"
+#include "matchup/BattleCommand.h"
 #include "platform/NumberText.h"
-#include "upgrades/AppliedTechs.h"
-#include "upgrades/StateBattle.h"
+#include "rules/TechRules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,15 +24,23 @@
 
 namespace {
 
-struct FoughtBattle {
+struct RoundByRound {
     BattleOutcome outcome;
     std::vector<RoundTally> tallies;
 };
 
-bool SameSide(const Combatant& a, const Combatant& b) {
-    return a.Unit == b.Unit && a.Quantity == b.Quantity && a.CurrentTech == b.CurrentTech &&
-           a.TechCost.Food == b.TechCost.Food && a.TechCost.Wood == b.TechCost.Wood &&
-           a.TechCost.Gold == b.TechCost.Gold && a.TechCost.Favor == b.TechCost.Favor;
+// The same battle: units, quantities, techs and range alike (the quantity's
+// text and the report's date aside).
+bool SameBattle(const BattleSetup& a, const BattleSetup& b) {
+    const auto same = [](const Combatant& x, const Combatant& y) {
+        return x.Unit == y.Unit && x.Quantity == y.Quantity && x.CurrentTech == y.CurrentTech &&
+               x.TechCost == y.TechCost;
+    };
+    return same(a.Side1, b.Side1) && same(a.Side2, b.Side2) && a.SimRange == b.SimRange;
+}
+
+const Combatant& SideOf(const BattleSetup& setup, Side side) {
+    return side == Side::One ? setup.Side1 : setup.Side2;
 }
 
 QLabel* WrappedLabel(const QString& name) {
@@ -52,17 +57,16 @@ QPushButton* Button(const QString& name, const QString& text) {
     return button;
 }
 
-QString Rounds(int n) {
-    return IntText(n) + (n == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
-}
-
 } // namespace
 
-FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
-    : QWidget(main, Qt::Window), m_main(main), m_seams(seams) {
+FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const Seams& seams,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), m_matchup(matchup), m_programFolder(programFolder),
+      m_seams(seams) {
     setObjectName(QStringLiteral("frmAnalysis"));
     setWindowTitle(QStringLiteral("Kelvador - Analysis"));
-    setWindowIcon(main->windowIcon());
+    if (parent)
+        setWindowIcon(parent->windowIcon());
     resize(980, 640);
 
     auto* weights = new QHBoxLayout;
@@ -91,7 +95,7 @@ FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
     m_tabs->addTab(buildBattleTab(), QStringLiteral("&Battle"));
     m_tabs->addTab(buildBreakEvenTab(), QStringLiteral("Brea&k-even"));
     m_matrix = new MatrixTab(
-        main, seams, [this] { return this->weights(); },
+        matchup, seams, [this] { return this->weights(); },
         [this](QThread* thread) { track(thread); });
     connect(m_matrix, &MatrixTab::finished, this, &FrmAnalysis::matrixFinished);
     m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
@@ -111,9 +115,13 @@ FrmAnalysis::FrmAnalysis(FrmMain* main, const Seams& seams)
     layout->addWidget(m_tabs, 1);
     layout->addLayout(bottom);
 
-    connect(main, &FrmMain::battleSimulated, this, &FrmAnalysis::battleSimulated);
-    connect(main, &FrmMain::setupChanged, this, &FrmAnalysis::setupChanged);
+    connect(&matchup, &Matchup::battleFought, this,
+            [this](const BattleSetup& setup) { battleFought(setup); });
+    connect(&matchup, &Matchup::setupChanged, this, &FrmAnalysis::setupChanged);
     setupChanged();
+    // Opened after a battle: that battle is shown.
+    if (const auto& last = matchup.lastBattle())
+        battleFought(last->Setup);
 }
 
 FrmAnalysis::~FrmAnalysis() {
@@ -169,12 +177,12 @@ QWidget* FrmAnalysis::buildBattleTab() {
 
     auto* techs = new QGroupBox(QStringLiteral("Applied techs"));
     auto* techLayout = new QVBoxLayout(techs);
-    for (int n = 1; n <= 2; ++n) {
-        m_lblTechs[n - 1] = WrappedLabel(QStringLiteral("lblTechs%1").arg(n));
-        m_lblTechNotes[n - 1] = WrappedLabel(QStringLiteral("lblTechNotes%1").arg(n));
-        m_lblTechNotes[n - 1]->setStyleSheet(QStringLiteral("color: #b00000"));
-        techLayout->addWidget(m_lblTechs[n - 1]);
-        techLayout->addWidget(m_lblTechNotes[n - 1]);
+    for (const Side n : BothSides) {
+        m_lblTechs[n] = WrappedLabel(QStringLiteral("lblTechs%1").arg(SideNumber(n)));
+        m_lblTechNotes[n] = WrappedLabel(QStringLiteral("lblTechNotes%1").arg(SideNumber(n)));
+        m_lblTechNotes[n]->setStyleSheet(QStringLiteral("color: #b00000"));
+        techLayout->addWidget(m_lblTechs[n]);
+        techLayout->addWidget(m_lblTechNotes[n]);
     }
 
     auto* side = new QVBoxLayout;
@@ -191,24 +199,20 @@ QWidget* FrmAnalysis::buildBattleTab() {
     return page;
 }
 
-void FrmAnalysis::battleSimulated() {
-    BattleSetup setup;
-    QString message;
-    if (!BattleSetupFromState(m_main->state(), QDateTime::currentDateTime(), &setup, &message))
-        return;
+void FrmAnalysis::battleFought(const BattleSetup& setup) {
     // The same battle again, without a report, to count every round. Of two
     // quick Simulates only the later one is shown, whichever ends first.
     const quint64 serial = ++m_battleSerial;
     track(StartWorker(
         this,
         [setup] {
-            FoughtBattle fought;
+            RoundByRound fought;
             BattleOptions options;
             options.OnRound = [&fought](const RoundTally& t) { fought.tallies.push_back(t); };
             fought.outcome = FightBattle(setup, options);
             return fought;
         },
-        [this, setup, serial](const FoughtBattle& fought) {
+        [this, setup, serial](const RoundByRound& fought) {
             if (serial == m_battleSerial)
                 showBattle(setup, fought.outcome, fought.tallies);
         }));
@@ -221,7 +225,8 @@ void FrmAnalysis::showBattle(const BattleSetup& setup, const BattleOutcome& outc
     m_tallies = tallies;
     const QString name1 = setup.Side1.Unit.Name;
     const QString name2 = setup.Side2.Unit.Name;
-    m_chart->setTallies(tallies, name1, name2);
+    m_chart->setTallies(tallies, QStringLiteral("Side 1: ") + name1,
+                        QStringLiteral("Side 2: ") + name2);
     const BattleResult& r = outcome.result;
     QString text = IntText(setup.Side1.Quantity) + QLatin1Char(' ') + name1 +
                    QStringLiteral(" against ") + IntText(setup.Side2.Quantity) + QLatin1Char(' ') +
@@ -229,15 +234,15 @@ void FrmAnalysis::showBattle(const BattleSetup& setup, const BattleOutcome& outc
     if (!outcome.ok)
         text += outcome.message;
     else if (r.winner == 0)
-        text += QStringLiteral("a draw after ") + Rounds(r.rounds);
+        text += QStringLiteral("a draw after ") + RoundsText(r.rounds);
     else
         text += QStringLiteral("side ") + IntText(r.winner) + QStringLiteral(" (") +
                 (r.winner == 1 ? name1 : name2) + QStringLiteral(") wins after ") +
-                Rounds(r.rounds) + QStringLiteral(", survivors ") + IntText(r.survivors1) +
+                RoundsText(r.rounds) + QStringLiteral(", survivors ") + IntText(r.survivors1) +
                 QStringLiteral(" and ") + IntText(r.survivors2);
     m_lblBattle->setText(text + QLatin1Char('.'));
     showValues();
-    setupChanged();
+    showStale();
     emit battleShown();
 }
 
@@ -270,33 +275,35 @@ bool FrmAnalysis::battleIsStale() const {
         return false;
     BattleSetup now;
     QString message;
-    if (!BattleSetupFromState(m_main->state(), QDateTime(), &now, &message))
+    if (!m_matchup.setup(QDateTime(), &now, &message))
         return true;
-    return !SameSide(now.Side1, m_battleSetup->Side1) ||
-           !SameSide(now.Side2, m_battleSetup->Side2) || now.SimRange != m_battleSetup->SimRange;
+    return !SameBattle(now, *m_battleSetup);
 }
 
-void FrmAnalysis::setupChanged() {
-    const bool stale = battleIsStale();
+void FrmAnalysis::showStale() {
     m_lblStale->setText(QStringLiteral(
         "This result is older than the main window's current set-up (units, quantities, techs or "
         "range have changed since): press Simulate to see the current battle."));
-    m_lblStale->setVisible(stale);
+    m_lblStale->setVisible(battleIsStale());
+}
+
+void FrmAnalysis::setupChanged() {
+    showStale();
     showTechs();
+    markBreakEven();
+    // A copied command of another set-up would mislead.
+    m_lblCommand->clear();
 }
 
 void FrmAnalysis::showTechs() {
-    const AppState& state = m_main->state();
-    TechCatalog catalog;
-    const bool loaded =
-        LoadTechCatalog(catalog, m_main->paths().dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP))
-            .kind == TechLoadOutcome::Loaded;
-    for (int n = 1; n <= 2; ++n) {
-        const SideState& side = state.Side(n);
-        const SideState& enemy = state.OtherSide(n);
-        const QStringList names = AppliedTechNames(side);
+    // The catalog read last (at the start or at the tech dialog's last opening).
+    const std::shared_ptr<const TechCatalog> catalog = m_matchup.techCatalog();
+    for (const Side n : BothSides) {
+        const MatchupSide& side = m_matchup.side(n);
+        const MatchupSide& enemy = m_matchup.side(OtherSide(n));
+        const QStringList names = side.AppliedTechs.value_or(QStringList());
         const std::vector<TechRecord> techs =
-            loaded ? FindTechs(catalog, names) : std::vector<TechRecord>{};
+            catalog ? FindTechs(*catalog, names) : std::vector<TechRecord>{};
         QStringList shown;
         QStringList notes;
         for (const TechRecord& tech : techs) {
@@ -306,13 +313,13 @@ void FrmAnalysis::showTechs() {
                 notes.append(QStringLiteral("\u26a0 ") + note);
         }
         // A Name techs.txt no longer holds is still listed as applied.
-        if (!loaded || shown.size() < names.size())
+        if (!catalog || shown.size() < names.size())
             shown = names;
-        m_lblTechs[n - 1]->setText(
-            QStringLiteral("Side %1 (%2): ").arg(n).arg(side.Unit.Name) +
+        m_lblTechs[n]->setText(
+            QStringLiteral("Side %1 (%2): ").arg(SideNumber(n)).arg(side.Unit.Name) +
             (shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", "))));
-        m_lblTechNotes[n - 1]->setText(notes.join(QLatin1Char('\n')));
-        m_lblTechNotes[n - 1]->setVisible(!notes.isEmpty());
+        m_lblTechNotes[n]->setText(notes.join(QLatin1Char('\n')));
+        m_lblTechNotes[n]->setVisible(!notes.isEmpty());
     }
 }
 
@@ -327,27 +334,37 @@ QWidget* FrmAnalysis::buildBreakEvenTab() {
         "For the main window's current set-up (units, applied techs, quantities, range box): the "
         "smallest quantity of one side, from 1 to 100, that beats the other side's quantity."));
     layout->addWidget(intro);
-    m_btnBreakEven = Button(QStringLiteral("btnBreakEven"), QStringLiteral("&Find break-even"));
+    // Alt+F is the Food weight's.
+    m_btnBreakEven = Button(QStringLiteral("btnBreakEven"), QStringLiteral("F&ind break-even"));
     connect(m_btnBreakEven, &QPushButton::clicked, this, &FrmAnalysis::findBreakEven);
     layout->addWidget(m_btnBreakEven, 0, Qt::AlignLeft);
-    for (int n = 1; n <= 2; ++n) {
-        auto* box = new QGroupBox(QStringLiteral("Side %1").arg(n));
+    m_lblBreakEvenStale = WrappedLabel(QStringLiteral("lblBreakEvenStale"));
+    m_lblBreakEvenStale->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_lblBreakEvenStale->setText(
+        QStringLiteral("These results are of an earlier set-up (units, quantities, techs or range "
+                       "have changed since): press Find break-even again."));
+    m_lblBreakEvenStale->hide();
+    layout->addWidget(m_lblBreakEvenStale);
+    for (const Side n : BothSides) {
+        const int number = SideNumber(n);
+        auto* box = new QGroupBox(QStringLiteral("Side %1").arg(number));
         auto* row = new QHBoxLayout(box);
-        m_lblBreakEven[n - 1] = WrappedLabel(QStringLiteral("lblBreakEven%1").arg(n));
-        m_btnUse[n - 1] = Button(QStringLiteral("btnUse%1").arg(n), QStringLiteral("Use"));
-        m_btnUse[n - 1]->setEnabled(false);
-        connect(m_btnUse[n - 1], &QPushButton::clicked, this, [this, n] {
-            if (m_breakEven[n - 1] && m_breakEven[n - 1]->found)
-                m_main->setQuantityText(n, IntText(m_breakEven[n - 1]->quantity));
+        m_lblBreakEven[n] = WrappedLabel(QStringLiteral("lblBreakEven%1").arg(number));
+        m_btnUse[n] = Button(QStringLiteral("btnUse%1").arg(number), QStringLiteral("Use"));
+        m_btnUse[n]->setEnabled(false);
+        connect(m_btnUse[n], &QPushButton::clicked, this, [this, n] {
+            if (m_breakEven[n] && m_breakEven[n]->found && !breakEvenIsStale())
+                m_matchup.setQuantity(n, IntText(m_breakEven[n]->quantity));
         });
-        auto* match = Button(QStringLiteral("btnMatch%1").arg(n), QStringLiteral("Match value"));
+        auto* match =
+            Button(QStringLiteral("btnMatch%1").arg(number), QStringLiteral("Match value"));
         match->setToolTip(QStringLiteral("Sets side %1's quantity so that its value comes "
                                          "closest to side %2's")
-                              .arg(n)
-                              .arg(3 - n));
+                              .arg(number)
+                              .arg(SideNumber(OtherSide(n))));
         connect(match, &QPushButton::clicked, this, [this, n] { matchValue(n); });
-        row->addWidget(m_lblBreakEven[n - 1], 1);
-        row->addWidget(m_btnUse[n - 1]);
+        row->addWidget(m_lblBreakEven[n], 1);
+        row->addWidget(m_btnUse[n]);
         row->addWidget(match);
         layout->addWidget(box);
     }
@@ -358,7 +375,7 @@ QWidget* FrmAnalysis::buildBreakEvenTab() {
 void FrmAnalysis::findBreakEven() {
     BattleSetup setup;
     QString message;
-    if (!BattleSetupFromState(m_main->state(), QDateTime(), &setup, &message)) {
+    if (!m_matchup.setup(QDateTime(), &setup, &message)) {
         m_seams.notifier->showMessage(message);
         return;
     }
@@ -378,39 +395,60 @@ void FrmAnalysis::findBreakEven() {
             return f;
         },
         [this, setup](const Found& f) {
-            for (int k = 0; k < 2; ++k)
-                showBreakEven(k + 1, setup, f.ok[k], f.result[k], f.message[k]);
+            m_breakEvenSetup = setup;
+            for (const Side n : BothSides) {
+                const auto k = static_cast<size_t>(n);
+                showBreakEven(n, setup, f.ok[k], f.result[k], f.message[k]);
+            }
             m_btnBreakEven->setEnabled(true);
+            markBreakEven();
             emit breakEvenShown();
         }));
 }
 
-void FrmAnalysis::showBreakEven(int n, const BattleSetup& setup, bool ok, const BreakEvenResult& r,
+bool FrmAnalysis::breakEvenIsStale() const {
+    if (!m_breakEvenSetup)
+        return false;
+    BattleSetup now;
+    QString message;
+    return !m_matchup.setup(QDateTime(), &now, &message) || !SameBattle(now, *m_breakEvenSetup);
+}
+
+void FrmAnalysis::markBreakEven() {
+    // Results of an earlier set-up stay readable, but "Use" would load a
+    // quantity found against another enemy.
+    const bool stale = breakEvenIsStale();
+    m_lblBreakEvenStale->setVisible(stale);
+    for (const Side n : BothSides)
+        m_btnUse[n]->setEnabled(!stale && m_breakEven[n] && m_breakEven[n]->found);
+}
+
+void FrmAnalysis::showBreakEven(Side n, const BattleSetup& setup, bool ok, const BreakEvenResult& r,
                                 const QString& message) {
-    QLabel* label = m_lblBreakEven[n - 1];
-    QPushButton* use = m_btnUse[n - 1];
-    m_breakEven[n - 1].reset();
+    QLabel* label = m_lblBreakEven[n];
+    QPushButton* use = m_btnUse[n];
+    m_breakEven[n].reset();
     use->setEnabled(false);
     use->setText(QStringLiteral("Use"));
     if (!ok) {
         label->setText(message);
         return;
     }
-    m_breakEven[n - 1] = r;
-    const Combatant& mine = n == 1 ? setup.Side1 : setup.Side2;
-    const Combatant& theirs = n == 1 ? setup.Side2 : setup.Side1;
+    m_breakEven[n] = r;
+    const Combatant& mine = SideOf(setup, n);
+    const Combatant& theirs = SideOf(setup, OtherSide(n));
     const QString against = IntText(theirs.Quantity) + QLatin1Char(' ') + theirs.Unit.Name;
     if (!r.found) {
         label->setText(QStringLiteral("No quantity up to 100 of ") + mine.Unit.Name +
                        QStringLiteral(" beats ") + against + QLatin1Char('.'));
         return;
     }
-    const double myValue = n == 1 ? r.value1 : r.value2;
-    const double theirValue = n == 1 ? r.value2 : r.value1;
-    const int survivors = n == 1 ? r.battle.survivors1 : r.battle.survivors2;
+    const double myValue = n == Side::One ? r.value1 : r.value2;
+    const double theirValue = n == Side::One ? r.value2 : r.value1;
+    const int survivors = n == Side::One ? r.battle.survivors1 : r.battle.survivors2;
     QString text = IntText(r.quantity) + QLatin1Char(' ') + mine.Unit.Name +
                    QStringLiteral(" beat ") + against + QStringLiteral(" after ") +
-                   Rounds(r.battle.rounds) + QStringLiteral(", ") + IntText(survivors) +
+                   RoundsText(r.battle.rounds) + QStringLiteral(", ") + IntText(survivors) +
                    (survivors == 1 ? QStringLiteral(" survivor") : QStringLiteral(" survivors")) +
                    QStringLiteral(". Value ") + DoubleText(myValue) + QStringLiteral(" against ") +
                    DoubleText(theirValue);
@@ -418,63 +456,33 @@ void FrmAnalysis::showBreakEven(int n, const BattleSetup& setup, bool ok, const 
         text += QStringLiteral(", ratio ") + DoubleText(myValue / theirValue);
     label->setText(text + QLatin1Char('.'));
     use->setText(QStringLiteral("Use %1").arg(r.quantity));
-    use->setToolTip(QStringLiteral("Puts %1 into side %2's quantity box").arg(r.quantity).arg(n));
+    use->setToolTip(
+        QStringLiteral("Puts %1 into side %2's quantity box").arg(r.quantity).arg(SideNumber(n)));
     use->setEnabled(true);
 }
 
-void FrmAnalysis::matchValue(int n) {
+void FrmAnalysis::matchValue(Side n) {
     BattleSetup setup;
     QString message;
-    if (!BattleSetupFromState(m_main->state(), QDateTime(), &setup, &message)) {
+    if (!m_matchup.setup(QDateTime(), &setup, &message)) {
         m_seams.notifier->showMessage(message);
         return;
     }
     const ValueWeights w = weights();
-    const Combatant& mine = n == 1 ? setup.Side1 : setup.Side2;
-    const Combatant& theirs = n == 1 ? setup.Side2 : setup.Side1;
-    m_main->setQuantityText(n, IntText(MatchValueQuantity(mine, SideValue(theirs, w), w)));
-}
-
-// ---------------------------------------------------------------------------
-// Matrix
-
-MatrixModel* FrmAnalysis::matrixModel() const {
-    return m_matrix->model();
-}
-
-bool FrmAnalysis::matrixRunning() const {
-    return m_matrix->running();
-}
-
-const std::optional<MatrixRun>& FrmAnalysis::matrixRun() const {
-    return m_matrix->run();
-}
-
-const MatrixQuery& FrmAnalysis::matrixQuery() const {
-    return m_matrix->query();
-}
-
-void FrmAnalysis::runMatrix() {
-    m_matrix->runMatrix();
-}
-
-void FrmAnalysis::cancelMatrix() {
-    m_matrix->cancelMatrix();
-}
-
-bool FrmAnalysis::exportMatrix(const QString& path) {
-    return m_matrix->exportMatrix(path);
+    const Combatant& mine = SideOf(setup, n);
+    const Combatant& theirs = SideOf(setup, OtherSide(n));
+    m_matchup.setQuantity(n, IntText(MatchValueQuantity(mine, SideValue(theirs, w), w)));
 }
 
 // ---------------------------------------------------------------------------
 // The command line
 
 QString FrmAnalysis::commandProgram() const {
-    return m_main->paths().programFolder + QStringLiteral("/kelvador-sim");
+    return m_programFolder + QStringLiteral("/kelvador-sim");
 }
 
 QStringList FrmAnalysis::commandArguments() const {
-    return BattleCommandArguments(m_main->state(), m_main->paths().dataDir);
+    return BattleCommandArguments(m_matchup, m_matchup.dataDir());
 }
 
 void FrmAnalysis::copyCommand() {
@@ -482,12 +490,15 @@ void FrmAnalysis::copyCommand() {
     QApplication::clipboard()->setText(line);
     QString shown = QStringLiteral("Copied: ") + line;
     QStringList notes;
-    for (QLabel* label : m_lblTechNotes)
-        if (!label->text().isEmpty())
-            notes.append(label->text());
+    for (const Side n : BothSides)
+        if (!m_lblTechNotes[n]->text().isEmpty())
+            notes.append(m_lblTechNotes[n]->text());
     // kelvador-sim lists techs against the current enemy, as the dialog would.
     if (!notes.isEmpty())
         shown += QStringLiteral("\nkelvador-sim will refuse a tech that does not apply: ") +
                  notes.join(QStringLiteral("; "));
+    const QString reportNote = ReportTechLineNote(m_matchup);
+    if (!reportNote.isEmpty())
+        shown += QLatin1Char('\n') + reportNote;
     m_lblCommand->setText(shown);
 }

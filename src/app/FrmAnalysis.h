@@ -5,6 +5,7 @@
 #include "analysis/Matrix.h"
 #include "analysis/SideValue.h"
 #include "battle/Battle.h"
+#include "matchup/Matchup.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class BattleChart;
-class FrmMain;
 class MatrixModel;
 class MatrixTab;
 class QDoubleSpinBox;
@@ -25,34 +25,29 @@ class QThread;
 
 // The Analysis window: the last battle round by round with its values, the
 // break-even quantities of the current set-up, and the matrix of every unit
-// against every unit. Long work runs on worker threads; the window only reads
-// the main window's state and types into it as the user would.
+// against every unit. Long work runs on worker threads; the window reads the
+// Matchup and changes it only through its commands, as the main window does.
 class FrmAnalysis : public QWidget {
     Q_OBJECT
 public:
-    FrmAnalysis(FrmMain* main, const Seams& seams);
+    // programFolder holds kelvador-sim, for "Copy as command".
+    FrmAnalysis(Matchup& matchup, const QString& programFolder, const Seams& seams,
+                QWidget* parent = nullptr);
     ~FrmAnalysis() override;
 
     ValueWeights weights() const;
     // The battle shown, once one has been fought again here.
     const std::vector<RoundTally>& tallies() const { return m_tallies; }
     bool battleIsStale() const;
-    std::optional<BreakEvenResult> breakEven(int side) const { return m_breakEven[side - 1]; }
-    MatrixModel* matrixModel() const;
-    bool matrixRunning() const;
-    // The last finished run (not a cancelled one).
-    const std::optional<MatrixRun>& matrixRun() const;
-    const MatrixQuery& matrixQuery() const;
+    std::optional<BreakEvenResult> breakEven(Side side) const { return m_breakEven[side]; }
+    // The break-even results are of an earlier set-up.
+    bool breakEvenIsStale() const;
 
     QString commandProgram() const;
     QStringList commandArguments() const;
 
     void findBreakEven();
-    void matchValue(int side);
-    void runMatrix();
-    void cancelMatrix();
-    // Writes the finished matrix, HTML for a name ending in .html or .htm, CSV otherwise.
-    bool exportMatrix(const QString& path);
+    void matchValue(Side side);
     void copyCommand();
 
 signals:
@@ -64,17 +59,20 @@ private:
     QWidget* buildBattleTab();
     QWidget* buildBreakEvenTab();
 
-    void battleSimulated();
+    void battleFought(const BattleSetup& setup);
     void showBattle(const BattleSetup& setup, const BattleOutcome& outcome,
                     const std::vector<RoundTally>& tallies);
     void showValues();
     void setupChanged();
+    void showStale();
     void showTechs();
-    void showBreakEven(int side, const BattleSetup& setup, bool ok, const BreakEvenResult& result,
+    void showBreakEven(Side side, const BattleSetup& setup, bool ok, const BreakEvenResult& result,
                        const QString& message);
+    void markBreakEven();
     void track(QThread* thread);
 
-    FrmMain* m_main;
+    Matchup& m_matchup;
+    QString m_programFolder;
     Seams m_seams;
 
     QDoubleSpinBox* m_weights[4] = {};
@@ -84,17 +82,19 @@ private:
     QLabel* m_lblBattle = nullptr;
     QLabel* m_lblStale = nullptr;
     QTableWidget* m_tblValues = nullptr;
-    QLabel* m_lblTechs[2] = {};
-    QLabel* m_lblTechNotes[2] = {};
+    PerSide<QLabel*> m_lblTechs;
+    PerSide<QLabel*> m_lblTechNotes;
     std::optional<BattleSetup> m_battleSetup;
     BattleOutcome m_outcome;
     std::vector<RoundTally> m_tallies;
     quint64 m_battleSerial = 0;
 
     QPushButton* m_btnBreakEven = nullptr;
-    QLabel* m_lblBreakEven[2] = {};
-    QPushButton* m_btnUse[2] = {};
-    std::optional<BreakEvenResult> m_breakEven[2];
+    QLabel* m_lblBreakEvenStale = nullptr;
+    PerSide<QLabel*> m_lblBreakEven;
+    PerSide<QPushButton*> m_btnUse;
+    PerSide<std::optional<BreakEvenResult>> m_breakEven;
+    std::optional<BattleSetup> m_breakEvenSetup;
 
     MatrixTab* m_matrix = nullptr;
 

@@ -2,15 +2,14 @@
 
 #include "AnalysisButton.h"
 #include "Artwork.h"
-#include "FrmAnalysis.h"
 #include "FrmUpgrades.h"
 #include "ImageButton.h"
 #include "SideCommands.h"
-#include "upgrades/StateBattle.h"
+#include "WindowStyle.h"
+#include "matchup/PanelText.h"
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
-#include "upgrades/PanelText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,36 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor Brown(128, 64, 0);
-
-// The window was laid out for a narrow sans serif and a narrow fixed-pitch
-// font: Liberation Sans keeps the texts within their boxes where DejaVu Sans
-// would not, and League Mono Condensed fits the damage and armour figures.
-void RegisterFontSubstitutes() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitutions(
-        QStringLiteral("Lucida Console"),
-        {QStringLiteral("League Mono Condensed"), QStringLiteral("DejaVu Sans Mono")});
-}
-
-QFont SansFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont FixedFont(qreal points) {
-    QFont font(QStringLiteral("Lucida Console"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(points);
-    return font;
-}
 
 template <typename W> W* Place(W* widget, const QString& name, const QRect& geometry) {
     widget->setObjectName(name);
@@ -128,10 +97,10 @@ WindowPaths WindowPaths::Default() {
     return Under(ProgramFolder());
 }
 
-FrmMain::FrmMain(const WindowPaths& paths, const Seams& seams, QWidget* parent)
+FrmMain::FrmMain(Matchup& matchup, const WindowPaths& paths, const Seams& seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_paths(paths), m_seams(seams) {
+      m_matchup(matchup), m_paths(paths), m_seams(seams) {
     RegisterFontSubstitutes();
     // A new line edit lays its text out once in the application's font before
     // it takes the window's; with the window's font as the application's for
@@ -154,43 +123,39 @@ void FrmMain::buildWindow() {
     setWindowIcon(AppIcon());
     setWindowTitle(QStringLiteral("frmMain"));
     setFont(SansFont(8.25));
-    QPalette pal = palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
-        pal.setColor(role, Brown);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        pal.setColor(role, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    PaintBrown(this, true);
 
     m_lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), {8, 8, 721, 33},
                            QStringLiteral("unit1 against unit2"), SansFont(18, true),
                            Qt::AlignHCenter | Qt::AlignTop);
     // Both panels show the same strip: drawn once.
     const QPixmap strip = ResourceStrip();
-    buildPanel(1, strip);
-    buildPanel(2, strip);
+    buildPanel(Side::One, strip);
+    buildPanel(Side::Two, strip);
 
     const QFont labelFont = SansFont(9.75, true);
     const QFont bigFont = SansFont(24, true);
     MakeLabel(this, QStringLiteral("Label4"), {128, 448, 73, 17}, QStringLiteral("Quantity :"),
               labelFont);
-    m_side1.txtQty = MakeQuantityBox(this, QStringLiteral("txtQty1"), {200, 440, 41, 25});
+    side(Side::One).txtQty = MakeQuantityBox(this, QStringLiteral("txtQty1"), {200, 440, 41, 25});
     auto* cmdSimulate = MakeButton(this, QStringLiteral("cmdSimulate"), {288, 440, 160, 28},
                                    QStringLiteral("Simulate"));
     MakeLabel(this, QStringLiteral("Label5"), {496, 448, 73, 17}, QStringLiteral("Quantity :"),
               labelFont);
-    m_side2.txtQty = MakeQuantityBox(this, QStringLiteral("txtQty2"), {568, 440, 41, 25});
+    side(Side::Two).txtQty = MakeQuantityBox(this, QStringLiteral("txtQty2"), {568, 440, 41, 25});
     m_chkSimRange =
         Place(new QCheckBox(QStringLiteral("Simulate the &Range between the units (if any)"), this),
               QStringLiteral("chkSimRange"), QRect(248, 472, 241, 17));
     MakeLabel(this, QStringLiteral("Label6"), {48, 488, 169, 33}, QStringLiteral("Survivors :"),
               bigFont);
-    m_side1.lblSurvivors = MakeLabel(this, QStringLiteral("lblSurvivors1"), {224, 488, 81, 33},
-                                     QStringLiteral("0"), bigFont, Qt::AlignRight | Qt::AlignTop);
+    side(Side::One).lblSurvivors =
+        MakeLabel(this, QStringLiteral("lblSurvivors1"), {224, 488, 81, 33}, QStringLiteral("0"),
+                  bigFont, Qt::AlignRight | Qt::AlignTop);
     MakeLabel(this, QStringLiteral("Label8"), {424, 488, 169, 33}, QStringLiteral("Survivors :"),
               bigFont);
-    m_side2.lblSurvivors = MakeLabel(this, QStringLiteral("lblSurvivors2"), {584, 488, 97, 33},
-                                     QStringLiteral("0"), bigFont, Qt::AlignRight | Qt::AlignTop);
+    side(Side::Two).lblSurvivors =
+        MakeLabel(this, QStringLiteral("lblSurvivors2"), {584, 488, 97, 33}, QStringLiteral("0"),
+                  bigFont, Qt::AlignRight | Qt::AlignTop);
     auto* cmdHelp =
         MakeButton(this, QStringLiteral("cmdHelp"), {8, 528, 77, 28}, QStringLiteral("Help"));
     auto* cmdAbout =
@@ -206,23 +171,32 @@ void FrmMain::buildWindow() {
     m_cmdView->hide();
 
     // Only the lists, the quantity boxes and the check box take the focus.
-    QWidget* const order[] = {m_side1.cboCiv, m_side1.cboUnit, m_side2.cboCiv, m_side2.cboUnit,
-                              m_side2.txtQty, m_side1.txtQty,  m_chkSimRange};
+    QWidget* const order[] = {side(Side::One).cboCiv, side(Side::One).cboUnit,
+                              side(Side::Two).cboCiv, side(Side::Two).cboUnit,
+                              side(Side::Two).txtQty, side(Side::One).txtQty,
+                              m_chkSimRange};
     for (QWidget* w : order)
         w->setFocusPolicy(Qt::StrongFocus);
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    m_side1.cboCiv->setFocus();
+    side(Side::One).cboCiv->setFocus();
 
-    for (int n = 1; n <= 2; ++n) {
-        Side& s = side(n);
-        connect(s.cboCiv, &QComboBox::activated, this, [this, n](int i) { civPicked(n, i); });
-        connect(s.cboUnit, &QComboBox::activated, this, [this, n](int i) { unitPicked(n, i); });
-        connect(s.txtQty, &QLineEdit::textChanged, this, [this, n] { quantityChanged(n); });
+    for (const Side n : BothSides) {
+        SideControls& s = side(n);
+        connect(s.cboCiv, &QComboBox::activated, this,
+                [this, n](int i) { m_matchup.pickCiv(n, i); });
+        connect(s.cboUnit, &QComboBox::activated, this,
+                [this, n](int i) { m_matchup.pickUnit(n, i); });
+        connect(s.txtQty, &QLineEdit::textChanged, this, [this, n] { quantityTyped(n); });
         connect(s.cmdTech, &ImageButton::clicked, this, [this, n] { techClicked(n); });
         s.txtQty->installEventFilter(this);
     }
-    connect(m_chkSimRange, &QCheckBox::toggled, this, [this](bool on) { m_state.SimRange = on; });
+    // What the Matchup changes, whoever asked for it, shows here.
+    connect(&m_matchup, &Matchup::civPicked, this, &FrmMain::civPicked);
+    connect(&m_matchup, &Matchup::sideRefreshed, this, &FrmMain::sideRefreshed);
+    connect(&m_matchup, &Matchup::quantityChanged, this, &FrmMain::quantitySet);
+    connect(m_chkSimRange, &QCheckBox::toggled, this,
+            [this](bool on) { m_matchup.setSimRange(on); });
     connect(cmdSimulate, &ImageButton::clicked, this, &FrmMain::simulate);
     connect(cmdHelp, &ImageButton::clicked, this,
             [this] { OpenURL(m_paths.helpPath, m_seams, this); });
@@ -233,15 +207,15 @@ void FrmMain::buildWindow() {
     connect(m_cmdView, &ImageButton::clicked, this,
             [this] { OpenInTextEditor(m_paths.reportPath, m_seams, this); });
     connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
-    connect(cmdAnalysis, &ImageButton::clicked, this, &FrmMain::showAnalysis);
+    connect(cmdAnalysis, &ImageButton::clicked, this, &FrmMain::analysisRequested);
     // The picture takes no focus, so its access key is a shortcut of the window.
     connect(new QShortcut(AnalysisButton::AccessKey, this), &QShortcut::activated, this,
-            &FrmMain::showAnalysis);
-    connect(m_chkSimRange, &QCheckBox::toggled, this, &FrmMain::setupChanged);
+            &FrmMain::analysisRequested);
 }
 
-void FrmMain::buildPanel(int n, const QPixmap& resourceStrip) {
-    Side& s = side(n);
+void FrmMain::buildPanel(Side which, const QPixmap& resourceStrip) {
+    SideControls& s = side(which);
+    const int n = SideNumber(which);
     const QString sfx = n == 1 ? QString() : QStringLiteral("2");
     // The static labels carry the designer's numbers, which differ per side.
     const char* const statics[2][4] = {{"Label1", "Label2", "Label3", "Label7"},
@@ -307,24 +281,25 @@ void FrmMain::buildPanel(int n, const QPixmap& resourceStrip) {
 
 bool FrmMain::Load() {
     m_chkSimRange->setChecked(true);
-    const LoadOutcome outcome = StartUp(m_state, m_paths.dataDir);
+    const LoadOutcome outcome = m_matchup.load(m_paths.dataDir);
     if (outcome.kind == LoadOutcome::MissingFile) {
         m_seams.notifier->showMessage(outcome.message);
         m_ended = true;
         return false;
     }
-    m_state.SimRange = m_chkSimRange->isChecked();
-    for (int n = 1; n <= 2; ++n) {
-        Side& s = side(n);
-        SideState& st = m_state.Side(n);
+    m_matchup.setSimRange(m_chkSimRange->isChecked());
+    const Catalog& catalog = *m_matchup.catalog();
+    for (const Side n : BothSides) {
+        SideControls& s = side(n);
+        const MatchupSide& st = m_matchup.side(n);
         s.cboCiv->clear();
-        s.cboCiv->addItems(m_state.catalog.CivEntries);
+        s.cboCiv->addItems(catalog.CivEntries);
         s.cboCiv->setCurrentIndex(st.CivIndex);
-        const QStringList units = FillUnitList(m_state.catalog, n, st.CivIndex);
+        const QStringList units = FillUnitList(catalog, SideNumber(n), st.CivIndex);
         s.cboUnit->clear();
         s.cboUnit->addItems(units);
         s.cboUnit->setCurrentIndex(units.isEmpty() ? -1 : st.UnitIndex);
-        // StartUp has run the refresh of the first unit; an empty list has none.
+        // The load has run the refresh of the first unit; an empty list has none.
         sideRefreshed(n, !units.isEmpty());
     }
     m_cmdView->hide();
@@ -333,28 +308,30 @@ bool FrmMain::Load() {
     return true;
 }
 
-void FrmMain::civPicked(int n, int index) {
-    const QStringList units = SelectCiv(m_state, n, index);
-    QComboBox* list = side(n).cboUnit;
-    list->clear();
-    list->addItems(units);
-    list->setCurrentIndex(-1);
+void FrmMain::civPicked(Side n) {
+    const MatchupSide& st = m_matchup.side(n);
+    SideControls& s = side(n);
+    if (s.cboCiv->currentIndex() != st.CivIndex)
+        s.cboCiv->setCurrentIndex(st.CivIndex);
+    s.cboUnit->clear();
+    s.cboUnit->addItems(FillUnitList(*m_matchup.catalog(), SideNumber(n), st.CivIndex));
+    s.cboUnit->setCurrentIndex(-1);
 }
 
-void FrmMain::unitPicked(int n, int index) {
-    sideRefreshed(n, SelectUnit(m_state, n, index));
-}
-
-void FrmMain::sideRefreshed(int n, bool filled) {
+void FrmMain::sideRefreshed(Side n, bool filled) {
+    QComboBox* units = side(n).cboUnit;
+    const int index = m_matchup.side(n).UnitIndex;
+    if (units->currentIndex() != index && index < units->count())
+        units->setCurrentIndex(index);
     m_cmdView->hide();
     if (filled)
         ShowUnitPanel(n);
 }
 
-void FrmMain::ShowUnitPanel(int n) {
-    Side& s = side(n);
+void FrmMain::ShowUnitPanel(Side n) {
+    SideControls& s = side(n);
     const PanelTexts t =
-        MakePanelTexts(m_state.Side(n).Unit, s.txtQty->text(), m_paths.programFolder);
+        MakePanelTexts(m_matchup.side(n).Unit, s.txtQty->text(), m_paths.programFolder);
     ShowText(s.lblName, t.name);
     showPicture(s.picImage, t.imagePath);
     const std::pair<QLabel*, const QString*> rest[] = {
@@ -394,9 +371,9 @@ void FrmMain::showPicture(QLabel* box, const QString& path) {
         box->clear();
 }
 
-void FrmMain::writeCosts(int n) {
-    Side& s = side(n);
-    const UnitRecord& unit = m_state.Side(n).Unit;
+void FrmMain::writeCosts(Side n) {
+    SideControls& s = side(n);
+    const UnitRecord& unit = m_matchup.side(n).Unit;
     double quantity = 0;
     ReadQuantity(s.txtQty->text(), &quantity);
     ShowText(s.lblFood, CostText(unit.CostFood, quantity));
@@ -406,26 +383,33 @@ void FrmMain::writeCosts(int n) {
     ShowText(s.lblFavor, CostText(unit.CostFavor, quantity));
 }
 
-void FrmMain::quantityChanged(int n) {
+void FrmMain::quantityTyped(Side n) {
     QLineEdit* box = side(n).txtQty;
     const QString corrected = CorrectQuantityText(box->text());
     // Setting the text runs this handler again at once; it keeps no state, so
     // the outer run just repeats the same writes from the final text.
     if (corrected != box->text())
         box->setText(corrected);
-    m_state.Side(n).QtyText = box->text();
+    m_matchup.setQuantity(n, box->text());
     writeCosts(n);
     UpdateTitle();
 }
 
+void FrmMain::quantitySet(Side n) {
+    // A quantity set elsewhere is typed into the box, which corrects it as usual.
+    QLineEdit* box = side(n).txtQty;
+    if (box->text() != m_matchup.side(n).QtyText)
+        box->setText(m_matchup.side(n).QtyText);
+}
+
 void FrmMain::UpdateTitle() {
-    ShowText(m_lblTitle, TitleText(m_side1.txtQty->text(), m_state.p1.Unit.Name,
-                                   m_side2.txtQty->text(), m_state.p2.Unit.Name));
-    emit setupChanged();
+    ShowText(m_lblTitle,
+             TitleText(side(Side::One).txtQty->text(), m_matchup.side(Side::One).Unit.Name,
+                       side(Side::Two).txtQty->text(), m_matchup.side(Side::Two).Unit.Name));
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-    for (int n = 1; n <= 2; ++n) {
+    for (const Side n : BothSides) {
         QLineEdit* box = side(n).txtQty;
         if (watched != box)
             continue;
@@ -444,38 +428,35 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmMain::simulate() {
-    m_state.SimRange = m_chkSimRange->isChecked();
-    m_state.p1.QtyText = m_side1.txtQty->text();
-    m_state.p2.QtyText = m_side2.txtQty->text();
+    m_matchup.setSimRange(m_chkSimRange->isChecked());
+    for (const Side n : BothSides)
+        m_matchup.setQuantity(n, side(n).txtQty->text());
     const BattleOutcome outcome =
-        SimulateBattle(m_state, m_paths.reportPath, QDateTime::currentDateTime());
+        m_matchup.simulate(m_paths.reportPath, QDateTime::currentDateTime());
     if (!outcome.ok) {
         // A failed run keeps the last result; the user learns why.
         if (!outcome.message.isEmpty())
             m_seams.notifier->showMessage(outcome.message);
         return;
     }
-    ShowText(m_side1.lblSurvivors, IntText(outcome.result.survivors1));
-    ShowText(m_side2.lblSurvivors, IntText(outcome.result.survivors2));
+    ShowText(side(Side::One).lblSurvivors, IntText(outcome.result.survivors1));
+    ShowText(side(Side::Two).lblSurvivors, IntText(outcome.result.survivors2));
     m_cmdView->show();
-    emit battleSimulated();
 }
 
-void FrmMain::techClicked(int n) {
-    BeginTechSelection(m_state, n);
-    side(n == 1 ? 2 : 1).cmdTech->setEnabled(false);
+void FrmMain::techClicked(Side n) {
+    m_matchup.beginTechSelection(n);
+    side(OtherSide(n)).cmdTech->setEnabled(false);
     if (m_upgrades && m_upgrades->isVisible()) {
         // A second click only brings the open dialog to the front.
         m_upgrades->raise();
         m_upgrades->activateWindow();
         return;
     }
-    auto* dialog = new FrmUpgrades(m_state, m_seams, this);
+    auto* dialog = new FrmUpgrades(m_matchup, n, m_seams, this);
     m_upgrades = dialog;
-    connect(dialog, &FrmUpgrades::applied, this,
-            [this](int sideNumber, bool filled) { sideRefreshed(sideNumber, filled); });
     connect(dialog, &FrmUpgrades::closed, this, &FrmMain::upgradesClosed);
-    const TechLoadOutcome opened = dialog->Open(m_paths.dataDir, frameGeometry());
+    const TechLoadOutcome opened = dialog->Open(frameGeometry());
     if (opened.kind != TechLoadOutcome::Loaded) {
         m_upgrades = nullptr;
         delete dialog;
@@ -485,40 +466,8 @@ void FrmMain::techClicked(int n) {
 }
 
 void FrmMain::upgradesClosed() {
-    m_side1.cmdTech->setEnabled(true);
-    m_side2.cmdTech->setEnabled(true);
-}
-
-FrmAnalysis* FrmMain::analysisWindow() const {
-    return m_analysis;
-}
-
-void FrmMain::showAnalysis() {
-    // One window: a second click brings it to the front.
-    if (!m_analysis)
-        m_analysis = new FrmAnalysis(this, m_seams);
-    m_analysis->show();
-    m_analysis->raise();
-    m_analysis->activateWindow();
-}
-
-void FrmMain::setQuantityText(int n, const QString& text) {
-    side(n).txtQty->setText(text);
-}
-
-void FrmMain::loadMatchup(int civ1, int unit1, const QString& qty1, int civ2, int unit2,
-                          const QString& qty2) {
-    const int civs[] = {civ1, civ2};
-    const int units[] = {unit1, unit2};
-    const QString qtys[] = {qty1, qty2};
-    for (int n = 1; n <= 2; ++n) {
-        Side& s = side(n);
-        s.cboCiv->setCurrentIndex(civs[n - 1]);
-        civPicked(n, civs[n - 1]);
-        s.cboUnit->setCurrentIndex(units[n - 1]);
-        unitPicked(n, units[n - 1]);
-        s.txtQty->setText(qtys[n - 1]);
-    }
+    side(Side::One).cmdTech->setEnabled(true);
+    side(Side::Two).cmdTech->setEnabled(true);
 }
 
 void FrmMain::endProgram() {
@@ -527,10 +476,9 @@ void FrmMain::endProgram() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-    // The dialog goes with the main window, without asking.
-    if (m_upgrades && m_upgrades->isVisible())
-        m_upgrades->close();
-    if (m_analysis)
-        m_analysis->close();
+    // The tech dialog and the other windows go with the main window, without asking.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            child->close();
     event->accept();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Seams.h"
-#include "upgrades/AppState.h"
+#include "matchup/Matchup.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class ImageButton;
-class FrmAnalysis;
 class FrmUpgrades;
 class QCheckBox;
 class QComboBox;
@@ -29,12 +28,12 @@ struct WindowPaths {
     static WindowPaths Default();
 };
 
-// The main window: turns user events into calls on the one AppState and
-// writes the results into its controls.
+// The main window: turns user events into commands of the Matchup and
+// writes what the Matchup says into its controls.
 class FrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMain(const WindowPaths& paths = WindowPaths::Default(),
+    explicit FrmMain(Matchup& matchup, const WindowPaths& paths = WindowPaths::Default(),
                      const Seams& seams = DesktopSeams(), QWidget* parent = nullptr);
     ~FrmMain() override;
 
@@ -42,7 +41,7 @@ public:
     // is missing: its message has been shown and the program must end.
     bool Load();
 
-    AppState& state() { return m_state; }
+    Matchup& matchup() { return m_matchup; }
     FrmUpgrades* upgradesDialog() const;
     // True once a fatal failure has closed the window for good.
     bool ended() const { return m_ended; }
@@ -50,19 +49,10 @@ public:
     void UpdateTitle();
 
     const WindowPaths& paths() const { return m_paths; }
-    FrmAnalysis* analysisWindow() const;
-    // Types a quantity into a side's box, as the user would.
-    void setQuantityText(int side, const QString& text);
-    // Picks both sides' civilizations and units (indices of the lists) and
-    // types their quantities, as the user would.
-    void loadMatchup(int civ1, int unit1, const QString& qty1, int civ2, int unit2,
-                     const QString& qty2);
 
 signals:
-    // After a Simulate that fought its battle.
-    void battleSimulated();
-    // The units, quantities, techs or range box may have changed.
-    void setupChanged();
+    // The Analysis button or its access key.
+    void analysisRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,7 +61,7 @@ protected:
 private:
     // The controls of one side. Side 1's labels carry no suffix, side 2's end
     // in 2; the lists, pictures and buttons are numbered 1 and 2.
-    struct Side {
+    struct SideControls {
         QFrame* frame = nullptr;
         QComboBox* cboCiv = nullptr;
         QComboBox* cboUnit = nullptr;
@@ -89,32 +79,29 @@ private:
     };
 
     void buildWindow();
-    void buildPanel(int side, const QPixmap& resourceStrip);
-    Side& side(int n) { return n == 1 ? m_side1 : m_side2; }
+    void buildPanel(Side side, const QPixmap& resourceStrip);
+    SideControls& side(Side n) { return m_sides[n]; }
 
-    void civPicked(int side, int index);
-    void unitPicked(int side, int index);
-    void sideRefreshed(int side, bool filled);
-    void ShowUnitPanel(int side);
+    void civPicked(Side side);
+    void sideRefreshed(Side side, bool filled);
+    void ShowUnitPanel(Side side);
     void showPicture(QLabel* box, const QString& path);
-    void writeCosts(int side);
-    void quantityChanged(int side);
+    void writeCosts(Side side);
+    void quantityTyped(Side side);
+    void quantitySet(Side side);
 
     void simulate();
-    void techClicked(int side);
+    void techClicked(Side side);
     void upgradesClosed();
-    void showAnalysis();
     void endProgram();
 
+    Matchup& m_matchup;
     WindowPaths m_paths;
     Seams m_seams;
-    AppState m_state;
-    Side m_side1;
-    Side m_side2;
+    PerSide<SideControls> m_sides;
     QLabel* m_lblTitle = nullptr;
     QCheckBox* m_chkSimRange = nullptr;
     ImageButton* m_cmdView = nullptr;
     QPointer<FrmUpgrades> m_upgrades;
-    QPointer<FrmAnalysis> m_analysis;
     bool m_ended = false;
 };

@@ -1,7 +1,7 @@
 #include "FrmUpgrades.h"
 
 #include "WindowOrder.h"
-#include "platform/LocaleText.h"
+#include "WindowStyle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,13 +24,6 @@ QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-QFont SansFont(qreal points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 int FrmUpgrades::captionRoom(const QCheckBox* box) const {
@@ -48,21 +41,15 @@ int FrmUpgrades::captionRoom(const QCheckBox* box) const {
     return right - (box->x() + text.left());
 }
 
-FrmUpgrades::FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindow)
+FrmUpgrades::FrmUpgrades(Matchup& matchup, Side side, const Seams& seams, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_seams(seams) {
+      m_matchup(matchup), m_side(side), m_seams(seams) {
     setObjectName(QStringLiteral("frmUpgrades"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(SansFont(8.25, false));
     // A window does not take its parent's palette: brown and white again.
-    QPalette pal = palette();
-    for (auto role : {QPalette::Window, QPalette::Button})
-        pal.setColor(role, QColor(128, 64, 0));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(role, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    PaintBrown(this, false);
 
     m_lblNoUpgrade = new QLabel(QStringLiteral("No millitary upgrades available"), this);
     m_lblNoUpgrade->setObjectName(QStringLiteral("lblNoUpgrade"));
@@ -81,21 +68,22 @@ FrmUpgrades::FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindo
     connect(m_cmdSelectAll, &QPushButton::clicked, this, &FrmUpgrades::selectAll);
 }
 
-QPoint FrmUpgrades::Placement(int side, const QRect& mainFrame) {
+QPoint FrmUpgrades::Placement(Side side, const QRect& mainFrame) {
     int leftTwips = mainFrame.x() * TwipsPerPixel + 300;
-    if (side == 2)
+    if (side == Side::Two)
         leftTwips += (mainFrame.width() * TwipsPerPixel) / 2;
     const int topTwips = mainFrame.y() * TwipsPerPixel + 300;
     return QPoint(Px(leftTwips), Px(topTwips));
 }
 
-TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame) {
-    move(Placement(m_state.CurrentUpgradedPlayer, mainFrame));
+TechLoadOutcome FrmUpgrades::Open(const QRect& mainFrame) {
+    move(Placement(m_side, mainFrame));
     SetTopmost(this);
-    const TechLoadOutcome loaded =
-        OpenTechDialog(m_state, m_dialog, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
+    // techs.txt is read at every opening: an edit shows at the next one.
+    const TechLoadOutcome loaded = m_matchup.reloadTechCatalog();
     if (loaded.kind != TechLoadOutcome::Loaded)
         return loaded;
+    m_dialog = TechDialog::Open(m_matchup, m_side, m_matchup.techCatalog().get());
     setWindowTitle(m_dialog.windowCaption);
 
     if (m_dialog.noTech) {
@@ -105,10 +93,10 @@ TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame
         m_cmdSelectAll->hide();
         m_lblNoUpgrade->show();
     } else {
-        for (int i = 0; i < m_dialog.ShownTechCount; ++i) {
+        for (int i = 0; i < m_dialog.shownTechCount(); ++i) {
             auto* box = new QCheckBox(m_dialog.captions.at(i), this);
             box->setObjectName(QStringLiteral("chkTech%1").arg(i));
-            box->setGeometry(TwipsRect(240, TechBoxTop(i), 6615, 255));
+            box->setGeometry(TwipsRect(240, TechDialog::boxTop(i), 6615, 255));
             box->setProperty("techName", m_dialog.ShownTechs[static_cast<size_t>(i)].Name);
             box->setChecked(m_dialog.ticked[static_cast<size_t>(i)]);
             // A caption cut by the window's edge or a button reads in full as tooltip.
@@ -122,7 +110,7 @@ TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame
         m_cmdSet->raise();
         m_cmdSelectAll->raise();
     }
-    setFixedSize(Px(DialogWidthTwips), Px(TechDialogHeight(m_dialog.ShownTechCount)));
+    setFixedSize(Px(DialogWidthTwips), Px(TechDialog::height(m_dialog.shownTechCount())));
     show();
     raise();
     activateWindow();
@@ -132,7 +120,7 @@ TechLoadOutcome FrmUpgrades::Open(const QString& dataDir, const QRect& mainFrame
 }
 
 void FrmUpgrades::selectAll() {
-    SelectAllTechs(m_dialog);
+    m_dialog.selectAll();
     for (int i = 0; i < m_boxes.size(); ++i)
         m_boxes[i]->setChecked(m_dialog.ticked[static_cast<size_t>(i)]);
 }
@@ -140,9 +128,8 @@ void FrmUpgrades::selectAll() {
 void FrmUpgrades::set() {
     // Out of the top band first, so that the notes can come in front.
     SetNotTopmost(this);
-    const bool filled = ApplyTechSelection(
-        m_state, m_dialog, [this](const QString& note) { m_seams.notifier->showMessage(note); });
-    emit applied(m_dialog.side, filled);
+    m_matchup.applyTechs(m_side, m_dialog.tickedTechs(),
+                         [this](const QString& note) { m_seams.notifier->showMessage(note); });
     close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Seams.h"
-#include "upgrades/TechSelection.h"
+#include "matchup/TechDialog.h"
 
 #include <QWidget>
 
@@ -15,22 +15,20 @@ class QPushButton;
 class FrmUpgrades : public QWidget {
     Q_OBJECT
 public:
-    FrmUpgrades(AppState& state, const Seams& seams, QWidget* mainWindow);
+    FrmUpgrades(Matchup& matchup, Side side, const Seams& seams, QWidget* mainWindow);
 
     // The opening: placed from the main window's frame, made topmost, the
     // catalog read and the list built, then shown. A failed catalog read is
     // returned without showing anything; the caller ends the program.
-    TechLoadOutcome Open(const QString& dataDir, const QRect& mainFrame);
+    TechLoadOutcome Open(const QRect& mainFrame);
 
-    const TechDialogState& dialogState() const { return m_dialog; }
+    const TechDialog& dialogState() const { return m_dialog; }
     QList<QCheckBox*> techBoxes() const { return m_boxes; }
 
     // Placement in pixels for a main window frame; twips are 15 to the pixel.
-    static QPoint Placement(int side, const QRect& mainFrame);
+    static QPoint Placement(Side side, const QRect& mainFrame);
 
 signals:
-    // After SET has run the side's refresh; filled: the panel is to be filled.
-    void applied(int side, bool filled);
     void closed();
 
 protected:
@@ -43,9 +41,10 @@ private:
     void selectAll();
     void set();
 
-    AppState& m_state;
+    Matchup& m_matchup;
+    Side m_side;
     Seams m_seams;
-    TechDialogState m_dialog;
+    TechDialog m_dialog;
     QList<QCheckBox*> m_boxes;
     QPushButton* m_cmdSet = nullptr;
     QPushButton* m_cmdSelectAll = nullptr;

@@ -1,5 +1,6 @@
 #include "ImageButton.h"
 
+#include <QAccessibleWidget>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +9,46 @@ namespace {
 
 const QColor Gold(222, 184, 64);
 const QColor DarkGold(150, 110, 20);
+
+// What a screen reader sees of a picture button: a push button named by its
+// caption, which the press action clicks. It never takes the focus.
+class ImageButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ImageButtonAccessible(ImageButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return button()->label();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = false;
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && button()->isEnabled() &&
+            button()->isVisibleTo(button()->window()))
+            emit button()->clicked();
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        const QKeySequence key = button()->accessKey();
+        if (action != pressAction() || key.isEmpty())
+            return {};
+        return {key.toString(QKeySequence::NativeText)};
+    }
+
+private:
+    ImageButton* button() const { return static_cast<ImageButton*>(widget()); }
+};
+
+QAccessibleInterface* ImageButtonAccessibleFactory(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<ImageButton*>(object))
+        return new ImageButtonAccessible(button);
+    return nullptr;
+}
 
 } // namespace
 
@@ -49,6 +90,11 @@ QPixmap ButtonPicture(const QString& label, const QSize& size) {
 }
 
 ImageButton::ImageButton(const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ImageButtonAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover, false);
 }

@@ -1,5 +1,6 @@
 #include "MatrixModel.h"
 
+#include "analysis/MatrixLook.h"
 #include "analysis/MatrixWriters.h"
 #include "platform/NumberText.h"
 
@@ -12,22 +13,6 @@ namespace {
 QString UnitTitle(const Catalog& catalog, const MatrixUnit& unit) {
     return catalog.Units[static_cast<size_t>(unit.Civ)][static_cast<size_t>(unit.Unit)].Name +
            QStringLiteral(" (") + catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
-}
-
-// White towards blue where the row's unit won, towards red where the column's
-// won; the deeper, the more of its value the winner kept.
-QColor MarginColour(const MatrixCell& cell) {
-    if (!cell.Ok)
-        return QColor(90, 90, 90);
-    const double margin = MatrixMargin(cell);
-    if (cell.Battle.winner == 0)
-        return QColor(225, 225, 225);
-    const QColor full = margin > 0 ? QColor(40, 110, 220) : QColor(220, 50, 40);
-    const double depth = 0.25 + 0.75 * std::min(1.0, std::abs(margin));
-    const auto mix = [depth](int from, int to) {
-        return static_cast<int>(std::lround(from + (to - from) * depth));
-    };
-    return QColor(mix(255, full.red()), mix(255, full.green()), mix(255, full.blue()));
 }
 
 } // namespace
@@ -82,8 +67,7 @@ const MatrixCell* MatrixModel::cell(int row, int column) const {
 }
 
 double MatrixModel::winShare(int row) const {
-    const int done = m_rowDone[static_cast<size_t>(row)];
-    return done == 0 ? 0.0 : static_cast<double>(m_rowWon[static_cast<size_t>(row)]) / done;
+    return WinShare(m_rowWon[static_cast<size_t>(row)], m_rowDone[static_cast<size_t>(row)]);
 }
 
 int MatrixModel::rowCount(const QModelIndex& parent) const {
@@ -99,8 +83,12 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
         return {};
     if (index.column() == winShareColumn()) {
         const double share = winShare(index.row());
+        // A row without a fought cell (a cancelled run) has no share to show.
+        const bool fought = m_rowDone[static_cast<size_t>(index.row())] > 0;
+        if (!fought && (role == Qt::DisplayRole || role == SortRole))
+            return role == SortRole ? QVariant(-1.0) : QVariant(QString());
         if (role == Qt::DisplayRole)
-            return IntText(std::lround(share * 100)) + QLatin1Char('%');
+            return WinShareText(share);
         if (role == SortRole)
             return share;
         if (role == Qt::TextAlignmentRole)
@@ -116,10 +104,12 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("!");
         return IntText(c->Battle.survivors1) + QStringLiteral(" : ") +
                IntText(c->Battle.survivors2);
-    case Qt::BackgroundRole:
-        return MarginColour(*c);
+    case Qt::BackgroundRole: {
+        const MatrixCellColour colour = MatrixMarginColour(*c);
+        return QColor(colour.Red, colour.Green, colour.Blue);
+    }
     case Qt::ForegroundRole:
-        return QColor(c->Ok ? Qt::black : Qt::white);
+        return QColor(MatrixMarginColour(*c).WhiteText ? Qt::white : Qt::black);
     case Qt::ToolTipRole:
         return cellToolTip(*c);
     case Qt::TextAlignmentRole:
@@ -132,6 +122,9 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A click on a column header shows its best rows first.
+    if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(Qt::DescendingOrder);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical)
@@ -158,8 +151,7 @@ QString MatrixModel::cellToolTip(const MatrixCell& c) const {
     const BattleResult& r = c.Battle;
     text += r.winner == 0 ? QStringLiteral("Draw")
                           : QStringLiteral("Won by ") + (r.winner == 1 ? a : b);
-    text += QStringLiteral(" after ") + IntText(r.rounds) +
-            (r.rounds == 1 ? QStringLiteral(" round\n") : QStringLiteral(" rounds\n"));
+    text += QStringLiteral(" after ") + RoundsText(r.rounds) + QLatin1Char('\n');
     text += QStringLiteral("Survivors: ") + IntText(r.survivors1) + QStringLiteral(" and ") +
             IntText(r.survivors2) + QLatin1Char('\n');
     text += QStringLiteral("Value: ") + DoubleText(c.Value1) + QStringLiteral(" and ") +

@@ -1,6 +1,5 @@
 #include "MatrixTab.h"
 
-#include "FrmMain.h"
 #include "MatrixModel.h"
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
@@ -32,10 +31,10 @@ QPushButton* Button(const QString& name, const QString& text) {
 
 } // namespace
 
-MatrixTab::MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeights()> weights,
+MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWeights()> weights,
                      std::function<void(QThread*)> track)
-    : m_main(main), m_seams(seams), m_weights(std::move(weights)), m_track(std::move(track)) {
-    const QStringList civs = m_main->state().catalog.CivEntries;
+    : m_matchup(matchup), m_seams(seams), m_weights(std::move(weights)), m_track(std::move(track)) {
+    const QStringList civs = m_matchup.catalog()->CivEntries;
     m_cboRows = new QComboBox;
     m_cboRows->setObjectName(QStringLiteral("cboRows"));
     m_cboColumns = new QComboBox;
@@ -52,6 +51,7 @@ MatrixTab::MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeigh
     m_spnBudget->setValue(1000);
     m_spnBudget->setToolTip(QStringLiteral(
         "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
+    setObjectName(QStringLiteral("tabMatrix"));
     m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
     m_btnCancel = Button(QStringLiteral("btnCancel"), QStringLiteral("C&ancel"));
     m_btnCancel->setEnabled(false);
@@ -71,6 +71,10 @@ MatrixTab::MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeigh
         "Rows are side 1, columns side 2, without techs; the range box of the main window "
         "counts. Blue: the row's unit won, red: the column's; the deeper, the more of its value "
         "the winner kept. Double-click a cell to load it into the main window."));
+
+    m_lblStatus = new QLabel;
+    m_lblStatus->setObjectName(QStringLiteral("lblMatrixStatus"));
+    m_lblStatus->setTextFormat(Qt::PlainText);
 
     m_model = new MatrixModel(this);
     m_sorted = new QSortFilterProxyModel(this);
@@ -103,13 +107,13 @@ MatrixTab::MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeigh
     layout->addLayout(choices);
     layout->addWidget(m_progress);
     layout->addWidget(m_lblMatrix);
+    layout->addWidget(m_lblStatus);
     layout->addWidget(m_matrixView, 1);
 }
 
 void MatrixTab::runMatrix() {
     if (m_matrixThread)
         return;
-    const AppState& state = m_main->state();
     MatrixQuery query;
     if (m_cboRows->currentIndex() > 0)
         query.Civs1 = {m_cboRows->currentIndex() - 1};
@@ -117,11 +121,11 @@ void MatrixTab::runMatrix() {
         query.Civs2 = {m_cboColumns->currentIndex() - 1};
     query.Budget = m_spnBudget->value();
     query.Weights = m_weights();
-    query.SimRange = state.SimRange;
+    query.SimRange = m_matchup.simRange();
     query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
     m_query = query;
-    // The workers read a copy: a SET in the main window writes to its catalog.
-    auto catalog = std::make_shared<const Catalog>(state.catalog);
+    // Shared, not copied: the catalog never changes after its load.
+    const std::shared_ptr<const Catalog> catalog = m_matchup.catalog();
     m_matrixCatalog = catalog;
     m_run.reset();
     const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1);
@@ -134,6 +138,7 @@ void MatrixTab::runMatrix() {
     m_progress->setRange(0, static_cast<int>(std::max<qint64>(total, 1)));
     m_progress->setValue(0);
     m_cancel = false;
+    m_lblStatus->clear();
     m_btnRun->setEnabled(false);
     m_btnExport->setEnabled(false);
     m_btnCancel->setEnabled(true);
@@ -173,6 +178,10 @@ void MatrixTab::matrixDone(const MatrixRun& run) {
         m_run = run;
     m_btnExport->setEnabled(!run.Cancelled);
     m_progress->setValue(static_cast<int>(run.Cells.size()));
+    if (run.Cancelled)
+        m_lblStatus->setText(QStringLiteral("Cancelled after %1 of %2 cells.")
+                                 .arg(m_model->cellsDone())
+                                 .arg(static_cast<qint64>(run.Rows.size() * run.Columns.size())));
     emit finished();
 }
 
@@ -208,6 +217,14 @@ void MatrixTab::openCell(const QModelIndex& index) {
     const MatrixCell* cell = m_model->cell(source.row(), source.column());
     if (!cell)
         return;
-    m_main->loadMatchup(cell->Unit1.Civ, cell->Unit1.Unit, IntText(cell->Quantity1),
-                        cell->Unit2.Civ, cell->Unit2.Unit, IntText(cell->Quantity2));
+    PerSide<int> civs;
+    PerSide<int> units;
+    PerSide<QString> quantities;
+    civs[Side::One] = cell->Unit1.Civ;
+    civs[Side::Two] = cell->Unit2.Civ;
+    units[Side::One] = cell->Unit1.Unit;
+    units[Side::Two] = cell->Unit2.Unit;
+    quantities[Side::One] = IntText(cell->Quantity1);
+    quantities[Side::Two] = IntText(cell->Quantity2);
+    m_matchup.loadMatchup(civs, units, quantities);
 }

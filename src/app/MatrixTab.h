@@ -3,6 +3,7 @@
 #include "Seams.h"
 #include "analysis/Matrix.h"
 #include "analysis/SideValue.h"
+#include "matchup/Matchup.h"
 
 #include <QThread>
 #include <QWidget>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class FrmMain;
 class MatrixModel;
 class QComboBox;
 class QDoubleSpinBox;
@@ -42,7 +42,7 @@ QThread* StartWorker(QObject* context, Work work, Done done) {
 class MatrixTab : public QWidget {
     Q_OBJECT
 public:
-    MatrixTab(FrmMain* main, const Seams& seams, std::function<ValueWeights()> weights,
+    MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWeights()> weights,
               std::function<void(QThread*)> track);
 
     MatrixModel* model() const { return m_model; }
@@ -66,7 +66,7 @@ private:
     void openCell(const QModelIndex& index);
     void exportClicked();
 
-    FrmMain* m_main;
+    Matchup& m_matchup;
     Seams m_seams;
     std::function<ValueWeights()> m_weights;
     std::function<void(QThread*)> m_track;
@@ -79,6 +79,7 @@ private:
     QPushButton* m_btnExport = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_lblMatrix = nullptr;
+    QLabel* m_lblStatus = nullptr;
     QTableView* m_matrixView = nullptr;
     MatrixModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;

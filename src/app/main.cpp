@@ -1,3 +1,4 @@
+#include "AnalysisLauncher.h"
 #include "FrmAnalysis.h"
 #include "FrmMain.h"
 
@@ -26,16 +27,16 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool ana
     if (analysis) {
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdAnalysis")))
             emit button->clicked();
-        if (!window.analysisWindow())
+        FrmAnalysis* analysisWindow = AnalysisWindowOf(&window);
+        if (!analysisWindow)
             return 1;
         QEventLoop shown;
-        QObject::connect(window.analysisWindow(), &FrmAnalysis::battleShown, &shown,
-                         &QEventLoop::quit);
+        QObject::connect(analysisWindow, &FrmAnalysis::battleShown, &shown, &QEventLoop::quit);
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
             emit button->clicked();
         shown.exec();
         QApplication::processEvents();
-        return window.analysisWindow()->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
+        return analysisWindow->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
     }
     if (simulate) {
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
@@ -60,7 +61,10 @@ int main(int argc, char* argv[]) {
     const QStringList args = QApplication::arguments();
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
 
-    FrmMain window;
+    Matchup matchup;
+    const Seams seams = DesktopSeams();
+    FrmMain window(matchup, WindowPaths::Default(), seams);
+    ConnectAnalysisWindow(&window, seams);
     if (!window.Load())
         return 1;
     if (shot > 0 && shot + 1 < args.size())

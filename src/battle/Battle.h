@@ -19,6 +19,8 @@ struct BattleResult {
     float hitDamage1 = 0; // after the no-damage rules
     float hitDamage2 = 0;
     qint64 attackLines = 0; // attack lines the report lists (or would list, without one)
+
+    bool operator==(const BattleResult&) const = default;
 };
 
 struct BattleOutcome {
@@ -39,6 +41,8 @@ struct Combatant {
     QString QtyText;     // the quantity as the side's box shows it, for the report
     QString CurrentTech; // the applied-tech text of the upgrades line
     TechCosts TechCost;  // charged in the cost block
+
+    bool operator==(const Combatant&) const = default;
 };
 
 // Everything a battle is fought from: no window, no file, no global state.

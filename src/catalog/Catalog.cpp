@@ -177,20 +177,10 @@ QString displayEntry(const QString& baseName) {
 } // namespace
 
 UnitRecord Catalog::Unit(int side, int civ, int unit) const {
+    Q_UNUSED(side); // both sides list the same units
     if (!Has(civ, unit))
         return UnitRecord();
-    UnitRecord record = Units[civ][static_cast<size_t>(unit)];
-    record.TechCode = TechCode(side, civ, unit);
-    return record;
-}
-
-QString Catalog::TechCode(int side, int civ, int unit) const {
-    return techCodes_[side == 1 ? 0 : 1].value(civ * MaxUnits + unit);
-}
-
-void Catalog::SetTechCode(int side, int civ, int unit, const QString& code) {
-    if (Has(civ, unit))
-        techCodes_[side == 1 ? 0 : 1].insert(civ * MaxUnits + unit, code);
+    return Units[civ][static_cast<size_t>(unit)];
 }
 
 QString MissingFileMessage(const QString& tail) {

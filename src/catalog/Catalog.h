@@ -10,8 +10,8 @@
 #include <vector>
 
 // The unit catalog: each civilization's units in file order, at their real
-// count. The two sides share the records; the one thing they keep apart is the
-// tech code each side stores for a unit (the techs last applied to it there).
+// count. Never changed after its load: both sides, and every matrix run, read
+// the same records (what each side applied to a unit is the Matchup's).
 struct Catalog {
     static constexpr int MaxCivs = 10;
     static constexpr int MaxUnits = 1001;
@@ -28,16 +28,9 @@ struct Catalog {
         return civ >= 0 && civ < MaxCivs && unit >= 0 && unit < UnitCount[civ] &&
                unit < static_cast<int>(Units[civ].size());
     }
-    // A side's copy of a unit, with the tech code that side stored for it; a
-    // new record for an index that holds no unit.
+    // A side's copy of a unit (both sides read the same); a new record for an
+    // index that holds no unit.
     UnitRecord Unit(int side, int civ, int unit) const;
-    // The tech code a side stored for a unit (empty until then).
-    QString TechCode(int side, int civ, int unit) const;
-    void SetTechCode(int side, int civ, int unit, const QString& code);
-
-private:
-    // Per side, civ * MaxUnits + unit -> code; only units that were given techs.
-    std::array<QHash<int, QString>, 2> techCodes_;
 };
 
 // How a load ended. Missing files carry the message that ends the program;

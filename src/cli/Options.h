@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Value.h"
+#include "rules/Value.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

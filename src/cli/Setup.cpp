@@ -1,55 +1,63 @@
 #include "Setup.h"
 
-#include "rules/TechCatalog.h"
-#include "upgrades/AppState.h"
-#include "upgrades/StateBattle.h"
-#include "upgrades/TechSelection.h"
+#include "matchup/Matchup.h"
+#include "matchup/TechDialog.h"
+#include "rules/TechRules.h"
 
-#include "platform/LocaleText.h"
+namespace {
 
-Setup::Setup() : state_(std::make_unique<AppState>()), techs_(std::make_unique<TechCatalog>()) {}
+Side SideOf(int side) {
+    return side == 1 ? Side::One : Side::Two;
+}
+
+} // namespace
+
+Setup::Setup() : matchup_(std::make_unique<Matchup>()) {}
 
 Setup::~Setup() = default;
 
 LoadOutcome Setup::load(const QString& dataDir) {
-    return StartUp(*state_, dataDir);
+    return matchup_->load(dataDir);
 }
 
 const Catalog& Setup::catalog() const {
-    return state_->catalog;
+    return *matchup_->catalog();
 }
 
 QStringList Setup::selectCiv(int side, int civIndex) {
-    return SelectCiv(*state_, side, civIndex);
+    return matchup_->pickCiv(SideOf(side), civIndex);
 }
 
 void Setup::selectUnit(int side, int unitIndex) {
-    SelectUnit(*state_, side, unitIndex);
+    matchup_->pickUnit(SideOf(side), unitIndex);
 }
 
 void Setup::setQuantityText(int side, const QString& text) {
-    state_->Side(side).QtyText = text;
+    matchup_->setQuantity(SideOf(side), text);
 }
 
 void Setup::setSimRange(bool simRange) {
-    state_->SimRange = simRange;
+    matchup_->setSimRange(simRange);
 }
 
 QString Setup::name(int side) const {
-    return state_->Side(side).Name;
+    return matchup_->side(SideOf(side)).Name;
 }
 
 QString Setup::civ(int side) const {
-    return state_->Side(side).Civ;
+    return matchup_->side(SideOf(side)).Civ;
 }
 
 QString Setup::quantityText(int side) const {
-    return state_->Side(side).QtyText;
+    return matchup_->side(SideOf(side)).QtyText;
 }
 
 bool Setup::loadTechs(const QString& dataDir, QString* message) {
-    const TechLoadOutcome loaded =
-        LoadTechCatalog(*techs_, dataDir, GetLocaleText(LOCALE_SMONDECIMALSEP));
+    Q_UNUSED(dataDir); // the folder load read
+    // The load read techs.txt already; only a faulty one is read again, for its message.
+    if (matchup_->techCatalog())
+        return true;
+    const TechLoadOutcome loaded = matchup_->reloadTechCatalog();
     if (loaded.kind == TechLoadOutcome::Loaded)
         return true;
     *message = loaded.message;
@@ -58,42 +66,44 @@ bool Setup::loadTechs(const QString& dataDir, QString* message) {
 
 std::vector<UnitTech> Setup::unitTechs(const UnitRecord& unit) const {
     std::vector<UnitTech> found;
+    const std::shared_ptr<const TechCatalog> techs = matchup_->techCatalog();
+    if (!techs)
+        return found;
     for (const QString& name : unit.TechList.split(QLatin1Char('-'), Qt::SkipEmptyParts))
-        for (int i = 0; i < techs_->TechCount; ++i) {
-            const TechRecord& tech = techs_->Techs[static_cast<size_t>(i)];
-            if (tech.Name.compare(name, Qt::CaseInsensitive) == 0)
-                found.push_back({tech.Name, tech.DisplayName, tech.EnemyType});
-        }
+        for (const TechRecord& tech : TechsNamed(*techs, name))
+            found.push_back({tech.Name, tech.DisplayName, tech.EnemyType});
     return found;
 }
 
 const TechCatalog& Setup::techs() const {
-    return *techs_;
+    static const TechCatalog none;
+    const std::shared_ptr<const TechCatalog> techs = matchup_->techCatalog();
+    return techs ? *techs : none;
 }
 
 QStringList Setup::listedTechNames(int side) const {
-    const SideState& enemy = state_->OtherSide(side);
+    const MatchupSide& mine = matchup_->side(SideOf(side));
+    const MatchupSide& enemy = matchup_->side(OtherSide(SideOf(side)));
     QStringList names;
     for (const TechRecord& tech :
-         ListTechs(*techs_, state_->Side(side).Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
+         ListTechs(techs(), mine.Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
         names.append(tech.Name);
     return names;
 }
 
 TechPick Setup::applyTechs(int side, const QStringList& names,
                            const std::function<void(const QString&)>& note) {
-    AppState& state = *state_;
-    BeginTechSelection(state, side);
-    TechDialogState dialog;
-    OpenTechDialog(state, dialog, *techs_);
+    const Side which = SideOf(side);
+    matchup_->beginTechSelection(which);
+    TechDialog dialog = TechDialog::Open(*matchup_, which, matchup_->techCatalog().get());
     TechPick pick;
     for (const QString& name : names) {
         bool found = false;
-        for (int i = 0; i < dialog.ShownTechCount; ++i) {
-            const TechRecord& tech = dialog.ShownTechs[static_cast<size_t>(i)];
+        for (size_t i = 0; i < dialog.ShownTechs.size(); ++i) {
+            const TechRecord& tech = dialog.ShownTechs[i];
             if (tech.Name.compare(name, Qt::CaseInsensitive) == 0 ||
                 tech.DisplayName.compare(name, Qt::CaseInsensitive) == 0) {
-                dialog.ticked[static_cast<size_t>(i)] = true;
+                dialog.ticked[i] = true;
                 found = true;
             }
         }
@@ -108,15 +118,22 @@ TechPick Setup::applyTechs(int side, const QStringList& names,
     }
     // A unit without upgrades offers no SET: the dialog can only be closed.
     if (!dialog.noTech)
-        ApplyTechSelection(state, dialog, note);
-    state.CurrentUpgradedPlayer = 0;
+        matchup_->applyTechs(which, dialog.tickedTechs(), note);
     return pick;
 }
 
 bool Setup::battleSetup(BattleSetup* setup, QString* message) const {
-    return BattleSetupFromState(*state_, QDateTime(), setup, message);
+    return matchup_->setup(QDateTime(), setup, message);
 }
 
 BattleOutcome Setup::fight(QIODevice* report, const QDateTime& now) const {
-    return RunBattle(*state_, report, now);
+    BattleSetup setup;
+    BattlePlan plan;
+    BattleOutcome outcome;
+    if (!matchup_->setup(now, &setup, &outcome.message) ||
+        !PlanBattle(setup, &plan, &outcome.message))
+        return outcome;
+    BattleOptions options;
+    options.Report = report;
+    return FightBattle(setup, plan, options);
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-struct AppState;
+class Matchup;
 struct TechCatalog;
 class QIODevice;
 
@@ -55,8 +55,8 @@ public:
     QString civ(int side) const;
     QString quantityText(int side) const;
 
-    // techs.txt of the data folder, read once. False with the loader's
-    // message (its own line breaks kept).
+    // techs.txt of the data folder loaded by load, read once. False with the
+    // loader's message (its own line breaks kept).
     bool loadTechs(const QString& dataDir, QString* message);
     // The techs a unit can take against some enemy: those its list names that
     // techs.txt holds, restricted ones included. Needs loadTechs.
@@ -79,6 +79,5 @@ public:
     BattleOutcome fight(QIODevice* report, const QDateTime& now) const;
 
 private:
-    std::unique_ptr<AppState> state_;
-    std::unique_ptr<TechCatalog> techs_;
+    std::unique_ptr<Matchup> matchup_;
 };

@@ -175,3 +175,7 @@ IntRead ReadDataInt(QStringView text, const QString& separator, qint64 min, qint
     const NumberRead read = readData(text, separator, format, &v);
     return wholeOf(read, v, min, max, value);
 }
+
+QString RoundsText(qint64 rounds) {
+    return IntText(rounds) + (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
+}

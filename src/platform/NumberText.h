@@ -46,3 +46,6 @@ IntRead ReadDataInt(QStringView text, qint64 min, qint64 max, qint64* value,
 // that a fraction reads the same in every locale.
 IntRead ReadDataInt(QStringView text, const QString& separator, qint64 min, qint64 max,
                     qint64* value, const NumberFormat& format);
+
+// "1 round", "N rounds": a battle's length as the windows and the command line say it.
+QString RoundsText(qint64 rounds);

@@ -8,4 +8,6 @@ struct TechCosts {
     qint32 Wood = 0;
     qint32 Gold = 0;
     qint32 Favor = 0;
+
+    bool operator==(const TechCosts&) const = default;
 };

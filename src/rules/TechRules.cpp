@@ -10,20 +10,27 @@ QStringList SplitTechNames(const QString& names) {
     return names.split(QLatin1Char('-'));
 }
 
+std::vector<TechRecord> TechsNamed(const TechCatalog& catalog, const QString& name) {
+    std::vector<TechRecord> named;
+    const int count = std::min<int>(catalog.TechCount, static_cast<int>(catalog.Techs.size()));
+    for (int i = 0; i < count; ++i)
+        if (name.compare(catalog.Techs[static_cast<size_t>(i)].Name, Qt::CaseInsensitive) == 0)
+            named.push_back(catalog.Techs[static_cast<size_t>(i)]);
+    return named;
+}
+
 std::vector<TechRecord> ListTechs(const TechCatalog& catalog, const QString& techList,
                                   const QString& enemyName, const QString& enemyType,
                                   const QString& enemyCiv) {
     std::vector<TechRecord> shown;
     for (const QString& name : SplitTechNames(techList)) {
-        for (int i = 0; i < catalog.TechCount; ++i) {
-            const TechRecord& tech = catalog.Techs[static_cast<size_t>(i)];
-            if (name.compare(tech.Name, Qt::CaseInsensitive) != 0 ||
-                !TechAppliesAgainst(enemyName, enemyType, enemyCiv, tech.EnemyType,
+        for (const TechRecord& tech : TechsNamed(catalog, name)) {
+            if (!TechAppliesAgainst(enemyName, enemyType, enemyCiv, tech.EnemyType,
                                     tech.DisplayName, false, nullptr))
                 continue;
             // The dialog has room for 51 boxes; further matches are not listed.
             if (shown.size() >= static_cast<size_t>(MaxShownTechs))
-                break;
+                return shown;
             shown.push_back(tech);
         }
     }

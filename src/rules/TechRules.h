@@ -15,6 +15,10 @@ inline constexpr int MaxShownTechs = 51;
 // name at all, while "A-" holds "A" and an empty name (a tech code always ends so).
 QStringList SplitTechNames(const QString& names);
 
+// Every catalog tech whose Name equals name in either case, in catalog order:
+// how a unit's TechList names its techs.
+std::vector<TechRecord> TechsNamed(const TechCatalog& catalog, const QString& name);
+
 // The techs the dialog lists for a unit's TechList ("A-B") against an enemy:
 // for each name in turn every catalog tech of that name (either case) whose
 // restriction admits the enemy, at most 51 in all.

@@ -5,8 +5,8 @@
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
 #include "analysis/SideValue.h"
-#include "upgrades/AppState.h"
-#include "upgrades/StateBattle.h"
+#include "matchup/Matchup.h"
+#include "platform/NumberText.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -20,24 +20,33 @@
 class TestAnalysis : public QObject {
     Q_OBJECT
 
-    AppState m_state; // the shipped data, as the window starts with it
+    Matchup m_matchup; // the shipped data, as the window starts with it
 
-    // The window's state with these two units picked (no techs) and typed
-    // quantities.
-    AppState picked(const QString& civ1, const QString& unit1, const QString& civ2,
+    // The window's set-up with these two units picked (no techs), typed
+    // quantities and the range box ticked.
+    Matchup& picked(const QString& civ1, const QString& unit1, const QString& civ2,
                     const QString& unit2, int q1, int q2) {
-        AppState state = m_state;
         const QString civs[2] = {civ1, civ2};
         const QString units[2] = {unit1, unit2};
-        for (int side = 1; side <= 2; ++side) {
-            const int civ = static_cast<int>(state.catalog.CivEntries.indexOf(civs[side - 1]));
-            const int unit = static_cast<int>(SelectCiv(state, side, civ).indexOf(units[side - 1]));
-            if (civ < 0 || unit < 0 || !SelectUnit(state, side, unit))
-                qFatal("no unit %s of %s", qPrintable(units[side - 1]), qPrintable(civs[side - 1]));
+        const int quantities[2] = {q1, q2};
+        for (const Side side : BothSides) {
+            const auto k = static_cast<size_t>(side);
+            const int civ = static_cast<int>(m_matchup.catalog()->CivEntries.indexOf(civs[k]));
+            const int unit = static_cast<int>(m_matchup.pickCiv(side, civ).indexOf(units[k]));
+            if (civ < 0 || unit < 0 || !m_matchup.pickUnit(side, unit))
+                qFatal("no unit %s of %s", qPrintable(units[k]), qPrintable(civs[k]));
+            m_matchup.setQuantity(side, QString::number(quantities[k]));
         }
-        state.p1.QtyText = QString::number(q1);
-        state.p2.QtyText = QString::number(q2);
-        return state;
+        m_matchup.setSimRange(true);
+        return m_matchup;
+    }
+
+    static BattleSetup setupOf(const Matchup& matchup) {
+        BattleSetup setup;
+        QString message;
+        if (!matchup.setup(QDateTime(), &setup, &message))
+            qFatal("%s", qPrintable(message));
+        return setup;
     }
 
     static MatrixQuery smallMatrix(int jobs) {
@@ -52,7 +61,7 @@ class TestAnalysis : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(StartUp(m_state, QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind ==
+        QVERIFY(m_matchup.load(QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind ==
                 LoadOutcome::Complete);
     }
 
@@ -137,21 +146,20 @@ private slots:
         QFETCH(QString, unit2);
         QFETCH(int, quantity2);
         QFETCH(bool, simRange);
-        AppState state = picked(civ1, unit1, civ2, unit2, 1, quantity2);
-        state.SimRange = simRange;
+        Matchup& state = picked(civ1, unit1, civ2, unit2, 1, quantity2);
+        state.setSimRange(simRange);
 
         int expected = 0;
         BattleResult expectedBattle;
         for (int q = 1; q <= 100 && expected == 0; ++q) {
-            state.p1.QtyText = QString::number(q);
+            state.setQuantity(Side::One, QString::number(q));
             expectedBattle = windowpath::single(state);
             if (expectedBattle.winner == 1)
                 expected = q;
         }
 
-        BattleSetup setup;
+        const BattleSetup setup = setupOf(state);
         QString message;
-        QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
         BreakEvenResult result;
         QVERIFY2(FindBreakEven(setup, 1, ValueWeights(), &result, &message), qPrintable(message));
         QCOMPARE(result.found, expected != 0);
@@ -159,31 +167,32 @@ private slots:
         QCOMPARE(result.battle.survivors1, expectedBattle.survivors1);
         QCOMPARE(result.battle.survivors2, expectedBattle.survivors2);
         QCOMPARE(result.battle.rounds, expectedBattle.rounds);
-        QCOMPARE(result.value1, result.quantity * UnitValue(state.p1.Unit, ValueWeights()));
-        QCOMPARE(result.value2, quantity2 * UnitValue(state.p2.Unit, ValueWeights()));
+        QCOMPARE(result.value1,
+                 result.quantity * UnitValue(state.side(Side::One).Unit, ValueWeights()));
+        QCOMPARE(result.value2, quantity2 * UnitValue(state.side(Side::Two).Unit, ValueWeights()));
     }
 
     void breakEvenForSide2() {
-        AppState state = picked("Ardani", "Bowman", "Belmori", "Goat Rider", 12, 1);
-        BattleSetup setup;
+        Matchup& state = picked("Ardani", "Bowman", "Belmori", "Goat Rider", 12, 1);
+        const BattleSetup setup = setupOf(state);
         QString message;
-        QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
         BreakEvenResult result;
         QVERIFY(FindBreakEven(setup, 2, ValueWeights(), &result, &message));
         QVERIFY(result.found);
         QCOMPARE(result.battle.winner, 2);
         if (result.quantity > 1) {
-            state.p2.QtyText = QString::number(result.quantity - 1);
+            state.setQuantity(Side::Two, QString::number(result.quantity - 1));
             QVERIFY(windowpath::single(state).winner != 2);
         }
     }
 
     void matrixCellsAreSingleBattles() {
         const MatrixQuery query = smallMatrix(2);
-        const MatrixRun run = RunMatrix(m_state.catalog, query);
-        const qint64 rows = m_state.catalog.UnitCount[0] + m_state.catalog.UnitCount[1];
+        const MatrixRun run = RunMatrix((*m_matchup.catalog()), query);
+        const qint64 rows =
+            (*m_matchup.catalog()).UnitCount[0] + (*m_matchup.catalog()).UnitCount[1];
         QCOMPARE(qint64(run.Rows.size()), rows);
-        QCOMPARE(qint64(run.Columns.size()), qint64(m_state.catalog.UnitCount[2]));
+        QCOMPARE(qint64(run.Columns.size()), qint64((*m_matchup.catalog()).UnitCount[2]));
         QCOMPARE(qint64(run.Cells.size()), rows * qint64(run.Columns.size()));
         QCOMPARE(run.Rows.front().Civ, 0); // civilizations in list order
         for (const MatrixCell& cell : run.Cells) {
@@ -193,12 +202,15 @@ private slots:
             QCOMPARE(cell.Unit2.Unit, run.Columns[size_t(cell.Index % columns)].Unit);
             if (cell.Index % 7 != 0)
                 continue; // a sample is enough
-            const UnitRecord& u1 = m_state.catalog.Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)];
-            const UnitRecord& u2 = m_state.catalog.Units[cell.Unit2.Civ][size_t(cell.Unit2.Unit)];
+            const UnitRecord& u1 =
+                (*m_matchup.catalog()).Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)];
+            const UnitRecord& u2 =
+                (*m_matchup.catalog()).Units[cell.Unit2.Civ][size_t(cell.Unit2.Unit)];
             QCOMPARE(cell.Quantity1, BudgetQuantity(query.Budget, UnitValue(u1, ValueWeights())));
-            const AppState state = picked(m_state.catalog.CivEntries.at(cell.Unit1.Civ), u1.Name,
-                                          m_state.catalog.CivEntries.at(cell.Unit2.Civ), u2.Name,
-                                          cell.Quantity1, cell.Quantity2);
+            const Matchup& state =
+                picked((*m_matchup.catalog()).CivEntries.at(cell.Unit1.Civ), u1.Name,
+                       (*m_matchup.catalog()).CivEntries.at(cell.Unit2.Civ), u2.Name,
+                       cell.Quantity1, cell.Quantity2);
             const BattleResult r = windowpath::single(state);
             QVERIFY(cell.Ok);
             QCOMPARE(cell.Battle.winner, r.winner);
@@ -211,30 +223,33 @@ private slots:
     }
 
     void matrixIsTheSameOnAnyNumberOfThreads() {
-        const MatrixRun one = RunMatrix(m_state.catalog, smallMatrix(1));
-        const MatrixRun two = RunMatrix(m_state.catalog, smallMatrix(2));
-        const MatrixRun five = RunMatrix(m_state.catalog, smallMatrix(5));
+        const MatrixRun one = RunMatrix((*m_matchup.catalog()), smallMatrix(1));
+        const MatrixRun two = RunMatrix((*m_matchup.catalog()), smallMatrix(2));
+        const MatrixRun five = RunMatrix((*m_matchup.catalog()), smallMatrix(5));
         for (const MatrixFormat format :
              {MatrixFormat::Csv, MatrixFormat::JsonLines, MatrixFormat::Html}) {
             const QByteArray expected =
-                testsupport::written(m_state.catalog, smallMatrix(1), one, format);
-            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(2), two, format), expected);
-            QCOMPARE(testsupport::written(m_state.catalog, smallMatrix(5), five, format), expected);
+                testsupport::written((*m_matchup.catalog()), smallMatrix(1), one, format);
+            QCOMPARE(testsupport::written((*m_matchup.catalog()), smallMatrix(2), two, format),
+                     expected);
+            QCOMPARE(testsupport::written((*m_matchup.catalog()), smallMatrix(5), five, format),
+                     expected);
         }
     }
 
     void shardsMakeTheWholeMatrix() {
         const MatrixQuery whole = smallMatrix(2);
-        const QByteArray full = testsupport::written(
-            m_state.catalog, whole, RunMatrix(m_state.catalog, whole), MatrixFormat::Csv);
+        const QByteArray full =
+            testsupport::written((*m_matchup.catalog()), whole,
+                                 RunMatrix((*m_matchup.catalog()), whole), MatrixFormat::Csv);
         QList<QByteArray> rows;
         for (int k = 1; k <= 3; ++k) {
             MatrixQuery shard = whole;
             shard.ShardIndex = k;
             shard.ShardCount = 3;
             QList<QByteArray> lines =
-                testsupport::written(m_state.catalog, shard, RunMatrix(m_state.catalog, shard),
-                                     MatrixFormat::Csv)
+                testsupport::written((*m_matchup.catalog()), shard,
+                                     RunMatrix((*m_matchup.catalog()), shard), MatrixFormat::Csv)
                     .split('\n');
             QCOMPARE(lines.takeFirst() + '\n', MatrixCsvHeader());
             for (const QByteArray& line : std::as_const(lines))
@@ -251,7 +266,7 @@ private slots:
 
     void matrixCancelKeepsFinishedCells() {
         std::atomic<bool> cancel{true};
-        const MatrixRun run = RunMatrix(m_state.catalog, smallMatrix(2), {}, {}, &cancel);
+        const MatrixRun run = RunMatrix((*m_matchup.catalog()), smallMatrix(2), {}, {}, &cancel);
         QVERIFY(run.Cancelled);
         QVERIFY(run.Cells.empty());
     }
@@ -306,7 +321,8 @@ private slots:
     void matrixThreadsUsed_data() {
         QTest::addColumn<int>("jobs");
         QTest::addColumn<int>("threads");
-        const int cells = static_cast<int>(RunMatrix(m_state.catalog, smallMatrix(1)).Cells.size());
+        const int cells =
+            static_cast<int>(RunMatrix((*m_matchup.catalog()), smallMatrix(1)).Cells.size());
         QTest::newRow("one") << 1 << 1;
         QTest::newRow("three") << 3 << std::min(3, cells);
         QTest::newRow("more than cells and the cap") << 100000 << std::min(cells, MaxMatrixThreads);
@@ -314,7 +330,7 @@ private slots:
     void matrixThreadsUsed() {
         QFETCH(int, jobs);
         QFETCH(int, threads);
-        const MatrixRun run = RunMatrix(m_state.catalog, smallMatrix(jobs));
+        const MatrixRun run = RunMatrix((*m_matchup.catalog()), smallMatrix(jobs));
         QCOMPARE(run.Threads, threads);
         QVERIFY(run.ThreadError.isEmpty());
         QVERIFY(!run.Cancelled);

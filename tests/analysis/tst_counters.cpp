@@ -5,8 +5,6 @@
 #include "analysis/Counters.h"
 #include "analysis/Sweep.h"
 #include "platform/JsonText.h"
-#include "upgrades/AppliedTechs.h"
-#include "upgrades/StateBattle.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,18 +17,18 @@
 class TestCounters : public QObject {
     Q_OBJECT
 
-    AppState m_shipped;
+    Matchup m_shipped; // picked again for every window below
     TechCatalog m_techs;
 
     MatrixUnit unitOf(const QString& civ, const QString& unit) const {
-        const int c = static_cast<int>(m_shipped.catalog.CivEntries.indexOf(civ));
-        const int u = static_cast<int>(FillUnitList(m_shipped.catalog, 1, c).indexOf(unit));
+        const int c = static_cast<int>(m_shipped.catalog()->CivEntries.indexOf(civ));
+        const int u = static_cast<int>(FillUnitList(*m_shipped.catalog(), 1, c).indexOf(unit));
         if (c < 0 || u < 0)
             qFatal("no unit %s of %s", qPrintable(unit), qPrintable(civ));
         return {c, u};
     }
 
-    const UnitRecord& record(const MatrixUnit& u) const { return record(m_shipped.catalog, u); }
+    const UnitRecord& record(const MatrixUnit& u) const { return record(*m_shipped.catalog(), u); }
     static const UnitRecord& record(const Catalog& catalog, const MatrixUnit& u) {
         return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)];
     }
@@ -49,19 +47,18 @@ class TestCounters : public QObject {
 
     // The window with a candidate on side 1 and the enemy on side 2, each
     // side's boxes ticked as the tech set would tick them.
-    AppState window(const MatrixUnit& u1, const CounterQuery& q) const {
-        AppState state = m_shipped;
-        if (!windowpath::pickWithTechs(state, u1, q.Unit2, m_techs, q.Techs1, q.Techs2))
+    Matchup& window(const MatrixUnit& u1, const CounterQuery& q) {
+        if (!windowpath::pickWithTechs(m_shipped, u1, q.Unit2, m_techs, q.Techs1, q.Techs2))
             qFatal("cannot pick");
-        state.p1.QtyText = QStringLiteral("1");
-        state.p2.QtyText = QString::number(q.Quantity2);
-        return state;
+        m_shipped.setQuantity(Side::One, QStringLiteral("1"));
+        m_shipped.setQuantity(Side::Two, QString::number(q.Quantity2));
+        return m_shipped;
     }
 
 private slots:
     void initTestCase() {
         const QString data = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
-        QCOMPARE(StartUp(m_shipped, data).kind, LoadOutcome::Complete);
+        QCOMPARE(m_shipped.load(data).kind, LoadOutcome::Complete);
         QCOMPARE(LoadTechCatalog(m_techs, data, QStringLiteral(".")).kind, TechLoadOutcome::Loaded);
     }
 
@@ -99,14 +96,14 @@ private slots:
         QFETCH(QString, techs2);
         QFETCH(QString, civs1);
         CounterQuery q = query(civ2, unit2, quantity2, techs1, techs2);
-        q.Civs1 = {static_cast<int>(m_shipped.catalog.CivEntries.indexOf(civs1))};
-        const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
-        QCOMPARE(int(rows.size()), int(m_shipped.catalog.UnitCount[q.Civs1.front()]));
+        q.Civs1 = {static_cast<int>(m_shipped.catalog()->CivEntries.indexOf(civs1))};
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
+        QCOMPARE(int(rows.size()), int(m_shipped.catalog()->UnitCount[q.Civs1.front()]));
         for (const CounterRow& row : rows) {
-            const AppState state = window(row.Unit, q);
+            const Matchup& state = window(row.Unit, q);
             BattleSetup setup;
             QString message;
-            QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
+            QVERIFY(state.setup(QDateTime(), &setup, &message));
             BreakEvenResult expected;
             QVERIFY(FindBreakEven(setup, 1, q.Weights, &expected, &message));
             const QString who = record(row.Unit).Name;
@@ -119,8 +116,8 @@ private slots:
             QCOMPARE(row.Battle.winner, expected.battle.winner);
             QCOMPARE(row.Value1, expected.value1);
             QCOMPARE(row.Value2, expected.value2);
-            QCOMPARE(row.Techs1, AppliedTechNames(state.p1));
-            QCOMPARE(row.Techs2, AppliedTechNames(state.p2));
+            QCOMPARE(row.Techs1, windowpath::appliedTechNames(state, Side::One));
+            QCOMPARE(row.Techs2, windowpath::appliedTechNames(state, Side::Two));
             // The value counts the techs.
             QCOMPARE(row.Value1, row.Quantity * UnitValue(record(row.Unit), q.Weights) +
                                      TechValue(setup.Side1.TechCost, q.Weights));
@@ -131,7 +128,7 @@ private slots:
     // up to 100 makes win, marked; a flyer is out of reach of melee units.
     void rankedCheapestFirstWithTheUnwinnableLast() {
         const CounterQuery q = query("Belmori", "Cliff Harrier", 5, "none", "none");
-        const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
         QCOMPARE(rows.size(), size_t(195));
         size_t winners = 0;
         while (winners < rows.size() && rows[winners].Found)
@@ -149,8 +146,8 @@ private slots:
             // Marked, at 100, and 100 really does not win.
             QVERIFY(!rows[k].Found);
             QCOMPARE(rows[k].Quantity, 100);
-            AppState state = window(rows[k].Unit, q);
-            state.p1.QtyText = QStringLiteral("100");
+            Matchup& state = window(rows[k].Unit, q);
+            state.setQuantity(Side::One, QStringLiteral("100"));
             QVERIFY(windowpath::single(state).winner != 1);
             // In catalog order among themselves.
             if (k > winners)
@@ -206,9 +203,9 @@ private slots:
         CounterQuery q = query("Ardani", "Bowman", 12, "all", "none");
         q.Civs1 = {0, 3, 7};
         q.Jobs = 1;
-        const std::vector<CounterRow> one = FindCounters(m_shipped.catalog, m_techs, q);
+        const std::vector<CounterRow> one = FindCounters(*m_shipped.catalog(), m_techs, q);
         q.Jobs = 3;
-        const std::vector<CounterRow> three = FindCounters(m_shipped.catalog, m_techs, q);
+        const std::vector<CounterRow> three = FindCounters(*m_shipped.catalog(), m_techs, q);
         QCOMPARE(one.size(), three.size());
         for (size_t k = 0; k < one.size(); ++k) {
             QCOMPARE(one[k].Unit.Civ, three[k].Unit.Civ);
@@ -223,8 +220,8 @@ private slots:
         q.Filter1.MaxAge = 2;
         q.Filter1.Kinds = UnitFilter::Land;
         q.Filter1.Types = {QStringLiteral("infantry"), QStringLiteral("Archer")};
-        const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
-        const std::vector<MatrixUnit> expected = MatrixUnits(m_shipped.catalog, {}, q.Filter1);
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
+        const std::vector<MatrixUnit> expected = MatrixUnits(*m_shipped.catalog(), {}, q.Filter1);
         QCOMPARE(rows.size(), expected.size());
         QVERIFY(rows.size() > 10);
         for (const CounterRow& row : rows) {
@@ -239,10 +236,10 @@ private slots:
         const CounterQuery q = query("Belmori", "Cliff Harrier", 5, "all", "none");
         CounterQuery small = q;
         small.Civs1 = {0};
-        const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, small);
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, small);
         QJsonParseError error;
         const QJsonDocument doc =
-            QJsonDocument::fromJson(CounterJson(m_shipped.catalog, rows).toUtf8(), &error);
+            QJsonDocument::fromJson(CounterJson(*m_shipped.catalog(), rows).toUtf8(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonArray array = doc.array();
         QCOMPARE(array.size(), qsizetype(rows.size()));
@@ -270,15 +267,15 @@ private slots:
             QCOMPARE(techs, r.Techs1);
         }
         QVERIFY(sawNull);
-        QCOMPARE(CounterJson(m_shipped.catalog, {}), QStringLiteral("[]\n"));
+        QCOMPARE(CounterJson(*m_shipped.catalog(), {}), QStringLiteral("[]\n"));
     }
 
     void tableHasAHeaderAndOneAlignedLinePerRow() {
         CounterQuery q = query("Belmori", "Cliff Harrier", 5, "SharpEdge", "none");
         q.Civs1 = {0};
-        const std::vector<CounterRow> rows = FindCounters(m_shipped.catalog, m_techs, q);
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
         const QStringList lines =
-            CounterTable(m_shipped.catalog, rows).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            CounterTable(*m_shipped.catalog(), rows).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), qsizetype(rows.size()) + 1);
         QVERIFY(lines.front().startsWith(QStringLiteral("Civilization  Unit ")));
         const qsizetype valueEnd = lines.front().indexOf(QStringLiteral("Value")) + 5;
@@ -308,16 +305,16 @@ private slots:
         QFETCH(int, winnerAt12);
         QFETCH(int, leftAt12);
         const CounterQuery q = query("Belmori", "Goat Rider", 20, techs1, "none");
-        AppState state = window(unitOf("Ardani", "Pikeman"), q);
+        Matchup& state = window(unitOf("Ardani", "Pikeman"), q);
         BattleSetup setup;
         QString message;
-        QVERIFY(BattleSetupFromState(state, QDateTime(), &setup, &message));
+        QVERIFY(state.setup(QDateTime(), &setup, &message));
         std::vector<SweepRow> rows;
         QVERIFY(SweepQuantities(setup, q.Weights, &rows, &message));
         QCOMPARE(rows.size(), size_t(100));
         for (int n = 1; n <= 100; ++n) {
             const SweepRow& row = rows[static_cast<size_t>(n - 1)];
-            state.p1.QtyText = QString::number(n);
+            state.setQuantity(Side::One, QString::number(n));
             const BattleResult expected = windowpath::single(state);
             QCOMPARE(row.Quantity1, n);
             QCOMPARE(row.Battle.winner, expected.winner);

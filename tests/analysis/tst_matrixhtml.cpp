@@ -385,6 +385,7 @@ private slots:
             << true << 2 << 50.0 << QList<int>{233, 127, 121} << false;
         QTest::newRow("side 1 kept nothing")
             << true << 1 << 100.0 << QList<int>{201, 219, 246} << false;
+        QTest::newRow("side 2 kept all") << true << 2 << 0.0 << QList<int>{220, 50, 40} << false;
     }
 
     void marginColour() {

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "analysis/MatrixSummary.h"
-#include "upgrades/AppState.h"
+#include "matchup/Matchup.h"
 
 #include <QTest>
 
@@ -128,8 +128,8 @@ private slots:
     // On the shipped data, ships and flyers win many cells only because land
     // melee units cannot hurt them: their both-damage share is lower.
     void bothDamageShareTakesOutTheUnreachable() {
-        AppState state;
-        QCOMPARE(StartUp(state, QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind,
+        Matchup state;
+        QCOMPARE(state.load(QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind,
                  LoadOutcome::Complete);
         MatrixQuery query;
         query.Civs1 = {9};
@@ -137,7 +137,7 @@ private slots:
         query.Budget = 2000;
         query.Separator = QStringLiteral(".");
         query.Jobs = 2;
-        const MatrixRun run = RunMatrix(state.catalog, query);
+        const MatrixRun run = RunMatrix(*state.catalog(), query);
         const MatrixSummary summary = SummarizeMatrix(run);
         qint64 rowWins = 0, columnLosses = 0, cells = 0;
         bool flyerChecked = false;
@@ -146,7 +146,7 @@ private slots:
             QVERIFY(s.BothDamageCells <= s.Cells && s.BothDamageWins <= s.Wins);
             rowWins += s.Wins;
             cells += s.Cells;
-            const UnitRecord& u = state.catalog.Units[s.Unit.Civ][size_t(s.Unit.Unit)];
+            const UnitRecord& u = state.catalog()->Units[s.Unit.Civ][size_t(s.Unit.Unit)];
             if (u.Name == QLatin1String("Sky Ancestor")) {
                 QVERIFY(s.BothDamageCells < s.Cells);
                 QVERIFY(s.BothDamageShare() < s.Share());

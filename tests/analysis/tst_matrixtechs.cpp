@@ -5,7 +5,6 @@
 #include "analysis/Matrix.h"
 #include "analysis/MatrixSummary.h"
 #include "analysis/MatrixWriters.h"
-#include "upgrades/AppliedTechs.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -18,7 +17,7 @@
 class TestMatrixTechs : public QObject {
     Q_OBJECT
 
-    AppState m_shipped;
+    Matchup m_shipped;
     std::shared_ptr<TechCatalog> m_techs = std::make_shared<TechCatalog>();
 
     MatrixQuery query(const QString& techs1, const QString& techs2) const {
@@ -37,7 +36,7 @@ class TestMatrixTechs : public QObject {
 private slots:
     void initTestCase() {
         const QString data = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
-        QCOMPARE(StartUp(m_shipped, data).kind, LoadOutcome::Complete);
+        QCOMPARE(m_shipped.load(data).kind, LoadOutcome::Complete);
         QCOMPARE(LoadTechCatalog(*m_techs, data, QStringLiteral(".")).kind,
                  TechLoadOutcome::Loaded);
     }
@@ -54,28 +53,26 @@ private slots:
         QFETCH(QString, techs1);
         QFETCH(QString, techs2);
         const MatrixQuery q = query(techs1, techs2);
-        const MatrixRun run = RunMatrix(m_shipped.catalog, q);
+        const MatrixRun run = RunMatrix(*m_shipped.catalog(), q);
         QCOMPARE(qint64(run.Cells.size()),
-                 qint64(m_shipped.catalog.UnitCount[0]) * m_shipped.catalog.UnitCount[1]);
+                 qint64(m_shipped.catalog()->UnitCount[0]) * m_shipped.catalog()->UnitCount[1]);
         int cheaper = 0;
         for (const MatrixCell& cell : run.Cells) {
-            AppState state = m_shipped;
+            Matchup& state = m_shipped; // picked again for every cell
             QVERIFY(windowpath::pickWithTechs(state, cell.Unit1, cell.Unit2, *m_techs, q.Techs1,
                                               q.Techs2));
-            const SideState* sides[2] = {&state.p1, &state.p2};
             int quantity[2] = {};
             double value[2] = {};
             for (int k = 0; k < 2; ++k) {
-                const SideState& s = *sides[k];
-                const double techValue = TechValue(
-                    {s.TechCostFood, s.TechCostWood, s.TechCostGold, s.TechCostFavor}, q.Weights);
+                const MatchupSide& s = state.side(k == 0 ? Side::One : Side::Two);
+                const double techValue = TechValue(s.TechCost, q.Weights);
                 const double unitValue = UnitValue(s.Unit, q.Weights);
                 quantity[k] = BudgetQuantityWithTechs(q.Budget, unitValue, techValue);
                 value[k] = quantity[k] * unitValue + techValue;
                 cheaper += quantity[k] < BudgetQuantity(q.Budget, unitValue);
             }
-            state.p1.QtyText = QString::number(quantity[0]);
-            state.p2.QtyText = QString::number(quantity[1]);
+            state.setQuantity(Side::One, QString::number(quantity[0]));
+            state.setQuantity(Side::Two, QString::number(quantity[1]));
             const BattleResult expected = windowpath::single(state);
             QVERIFY(cell.Ok);
             QCOMPARE(cell.Quantity1, quantity[0]);
@@ -86,8 +83,8 @@ private slots:
             QCOMPARE(cell.Battle.rounds, expected.rounds);
             QCOMPARE(cell.Value1, value[0]);
             QCOMPARE(cell.Value2, value[1]);
-            QCOMPARE(cell.Techs1, AppliedTechNames(state.p1));
-            QCOMPARE(cell.Techs2, AppliedTechNames(state.p2));
+            QCOMPARE(cell.Techs1, windowpath::appliedTechNames(state, Side::One));
+            QCOMPARE(cell.Techs2, windowpath::appliedTechNames(state, Side::Two));
         }
         // The techs were paid for.
         QVERIFY(cheaper > 0);
@@ -100,14 +97,14 @@ private slots:
         q.Filter1.Kinds = UnitFilter::Air;
         q.Filter2.MaxAge = 1;
         q.Filter2.Types = {QStringLiteral("cavalry")};
-        const MatrixRun run = RunMatrix(m_shipped.catalog, q);
+        const MatrixRun run = RunMatrix(*m_shipped.catalog(), q);
         QCOMPARE(run.Rows.size(), size_t(16));
         QCOMPARE(run.Columns.size(), size_t(9));
         QCOMPARE(run.Cells.size(), size_t(16 * 9));
         for (const MatrixUnit& u : run.Rows)
-            QCOMPARE(m_shipped.catalog.Units[u.Civ][size_t(u.Unit)].Flying, quint8(1));
+            QCOMPARE(m_shipped.catalog()->Units[u.Civ][size_t(u.Unit)].Flying, quint8(1));
         for (const MatrixUnit& u : run.Columns)
-            QCOMPARE(m_shipped.catalog.Units[u.Civ][size_t(u.Unit)].UnitType,
+            QCOMPARE(m_shipped.catalog()->Units[u.Civ][size_t(u.Unit)].UnitType,
                      QStringLiteral("Cavalry"));
         for (const MatrixCell& c : run.Cells) {
             QCOMPARE(c.Unit1.Civ, run.Rows[size_t(c.Index) / 9].Civ);
@@ -121,13 +118,13 @@ private slots:
         MatrixQuery q = query("all", "IronShoes");
         q.Civs1 = {0};
         q.Civs2 = {1};
-        const MatrixRun run = RunMatrix(m_shipped.catalog, q);
+        const MatrixRun run = RunMatrix(*m_shipped.catalog(), q);
         const QList<QByteArray> csv =
-            testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Csv)
+            testsupport::written(*m_shipped.catalog(), q, run, MatrixFormat::Csv)
                 .trimmed()
                 .split('\n');
         const QList<QByteArray> jsonl =
-            testsupport::written(m_shipped.catalog, q, run, MatrixFormat::JsonLines)
+            testsupport::written(*m_shipped.catalog(), q, run, MatrixFormat::JsonLines)
                 .trimmed()
                 .split('\n');
         QCOMPARE(csv.first(), QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
@@ -146,15 +143,16 @@ private slots:
             QCOMPARE(o.keys().size(), 17);
             QCOMPARE(o["techs1"].toString(), c.Techs1.join('-'));
             QCOMPARE(o["techs2"].toString(), c.Techs2.join('-'));
-            if (MatrixUnitName(m_shipped.catalog, c.Unit2) == QLatin1String("Goat Rider")) {
+            if (MatrixUnitName(*m_shipped.catalog(), c.Unit2) == QLatin1String("Goat Rider")) {
                 QCOMPARE(o["techs2"].toString(), QStringLiteral("IronShoes"));
                 sawRider = true;
             }
         }
         QVERIFY(sawRider);
-        QCOMPARE(testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Summary),
-                 MatrixSummaryCsv(m_shipped.catalog, SummarizeMatrix(run)));
-        const QByteArray page = testsupport::written(m_shipped.catalog, q, run, MatrixFormat::Html);
+        QCOMPARE(testsupport::written(*m_shipped.catalog(), q, run, MatrixFormat::Summary),
+                 MatrixSummaryCsv(*m_shipped.catalog(), SummarizeMatrix(run)));
+        const QByteArray page =
+            testsupport::written(*m_shipped.catalog(), q, run, MatrixFormat::Html);
         QVERIFY(page.contains("techs paid first (side 1: every tech it can take against the other "
                               "unit; side 2: IronShoes)"));
     }

@@ -6,7 +6,6 @@
 #include "analysis/SideValue.h"
 #include "analysis/TechSet.h"
 #include "rules/Value.h"
-#include "upgrades/AppliedTechs.h"
 
 #include <QSet>
 #include <QTest>
@@ -17,43 +16,52 @@
 class TestTechSet : public QObject {
     Q_OBJECT
 
-    AppState m_shipped;
+    static inline const QString ShippedDir = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
+    // Two small civilizations with restricted and repeated techs.
+    static inline const QString FixtureDir = QStringLiteral(KELVADOR_TEST_DATA "/tech-selection");
+
+    Matchup m_shipped;
     TechCatalog m_shippedTechs;
-    AppState m_fixture; // two small civilizations with restricted and repeated techs
     TechCatalog m_fixtureTechs;
 
-    const AppState& base(const QString& data) const {
-        return data == QLatin1String("fixture") ? m_fixture : m_shipped;
+    // A window as it starts, loaded afresh: no unit remembers ticks of an
+    // earlier SET.
+    static std::unique_ptr<Matchup> started(const QString& dir) {
+        auto window = std::make_unique<Matchup>();
+        if (window->load(dir).kind != LoadOutcome::Complete)
+            qFatal("cannot load %s", qPrintable(dir));
+        return window;
+    }
+    static std::unique_ptr<Matchup> base(const QString& data) {
+        return started(data == QLatin1String("fixture") ? FixtureDir : ShippedDir);
     }
     const TechCatalog& techs(const QString& data) const {
         return data == QLatin1String("fixture") ? m_fixtureTechs : m_shippedTechs;
     }
 
     // The set's result for side 1 of a matchup against the dialog's, field by field.
-    static void compareWithDialog(const UnitTechs& got, const AppState& window) {
+    static void compareWithDialog(const UnitTechs& got, const Matchup& window) {
+        const MatchupSide& side = window.side(Side::One);
         QVERIFY(got.ok);
-        QCOMPARE(got.unit, window.p1.Unit);
-        QCOMPARE(got.currentTech, window.p1.CurrentTech);
-        QCOMPARE(got.names, AppliedTechNames(window.p1));
-        QCOMPARE(got.costs.Food, window.p1.TechCostFood);
-        QCOMPARE(got.costs.Wood, window.p1.TechCostWood);
-        QCOMPARE(got.costs.Gold, window.p1.TechCostGold);
-        QCOMPARE(got.costs.Favor, window.p1.TechCostFavor);
+        QCOMPARE(got.unit, side.Unit);
+        QCOMPARE(got.currentTech, side.TechText);
+        QCOMPARE(got.names, windowpath::appliedTechNames(window, Side::One));
+        QCOMPARE(got.costs.Food, side.TechCost.Food);
+        QCOMPARE(got.costs.Wood, side.TechCost.Wood);
+        QCOMPARE(got.costs.Gold, side.TechCost.Gold);
+        QCOMPARE(got.costs.Favor, side.TechCost.Favor);
     }
 
-    static const UnitRecord& catalogUnit(const AppState& state, int civ, int unit) {
-        return state.catalog.Units[civ][static_cast<size_t>(unit)];
+    static const UnitRecord& catalogUnit(const Matchup& state, int civ, int unit) {
+        return state.catalog()->Units[civ][static_cast<size_t>(unit)];
     }
 
 private slots:
     void initTestCase() {
-        const QString shipped = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
-        const QString fixture = QStringLiteral(KELVADOR_TEST_DATA "/tech-selection");
-        QCOMPARE(StartUp(m_shipped, shipped).kind, LoadOutcome::Complete);
-        QCOMPARE(LoadTechCatalog(m_shippedTechs, shipped, QStringLiteral(".")).kind,
+        QCOMPARE(m_shipped.load(ShippedDir).kind, LoadOutcome::Complete);
+        QCOMPARE(LoadTechCatalog(m_shippedTechs, ShippedDir, QStringLiteral(".")).kind,
                  TechLoadOutcome::Loaded);
-        QCOMPARE(StartUp(m_fixture, fixture).kind, LoadOutcome::Complete);
-        QCOMPARE(LoadTechCatalog(m_fixtureTechs, fixture, QStringLiteral(".")).kind,
+        QCOMPARE(LoadTechCatalog(m_fixtureTechs, FixtureDir, QStringLiteral(".")).kind,
                  TechLoadOutcome::Loaded);
     }
 
@@ -156,12 +164,15 @@ private slots:
         QFETCH(QString, unit2);
         QFETCH(QStringList, applied);
         QFETCH(QString, currentTech);
-        AppState window = base(data);
-        QVERIFY(windowpath::pick(window, 1, civ1, unit1));
-        QVERIFY(windowpath::pick(window, 2, civ2, unit2));
-        const UnitRecord bare1 = catalogUnit(window, window.p1.CivIndex, window.p1.UnitIndex);
-        const UnitRecord bare2 = catalogUnit(window, window.p2.CivIndex, window.p2.UnitIndex);
-        windowpath::setTechs(window, 1, techs(data), windowpath::everyBox);
+        const std::unique_ptr<Matchup> started = base(data);
+        Matchup& window = *started;
+        QVERIFY(windowpath::pick(window, Side::One, civ1, unit1));
+        QVERIFY(windowpath::pick(window, Side::Two, civ2, unit2));
+        const MatchupSide& p1 = window.side(Side::One);
+        const MatchupSide& p2 = window.side(Side::Two);
+        const UnitRecord bare1 = catalogUnit(window, p1.CivIndex, p1.UnitIndex);
+        const UnitRecord bare2 = catalogUnit(window, p2.CivIndex, p2.UnitIndex);
+        windowpath::setTechs(window, Side::One, techs(data), windowpath::everyBox);
 
         const UnitTechs got = ApplyTechSet(ParseTechSet("all"), bare1, bare2, techs(data));
         compareWithDialog(got, window);
@@ -177,7 +188,7 @@ private slots:
     // each unit type of each civilization, which meets every restriction that
     // names a type or a civilization both ways. none is the plain pick.
     void allAndNoneEqualTheDialogOnEveryShippedUnit() {
-        const Catalog& catalog = m_shipped.catalog;
+        const Catalog& catalog = *m_shipped.catalog();
         std::vector<MatrixUnit> enemies;
         QSet<QString> seen;
         for (const MatrixUnit& u : MatrixUnits(catalog, {})) {
@@ -189,12 +200,15 @@ private slots:
         }
         int restrictedApplied = 0;
         int restrictedLeftOut = 0;
-        for (const MatrixUnit& u1 : MatrixUnits(catalog, {})) {
-            for (const MatrixUnit& u2 : enemies) {
-                AppState window = m_shipped;
-                SelectCiv(window, 1, u1.Civ);
-                SelectCiv(window, 2, u2.Civ);
-                QVERIFY(SelectUnit(window, 1, u1.Unit) && SelectUnit(window, 2, u2.Unit));
+        for (const MatrixUnit& u2 : enemies) {
+            // Every unit meets this enemy once, in a window as it starts: no
+            // side 1 unit remembers the ticks of an earlier SET.
+            const std::unique_ptr<Matchup> started = base(QStringLiteral("shipped"));
+            Matchup& window = *started;
+            for (const MatrixUnit& u1 : MatrixUnits(catalog, {})) {
+                window.pickCiv(Side::One, u1.Civ);
+                window.pickCiv(Side::Two, u2.Civ);
+                QVERIFY(window.pickUnit(Side::One, u1.Unit) && window.pickUnit(Side::Two, u2.Unit));
                 const UnitRecord& bare1 = catalogUnit(window, u1.Civ, u1.Unit);
                 const UnitRecord& bare2 = catalogUnit(window, u2.Civ, u2.Unit);
 
@@ -202,7 +216,7 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
                 const std::vector<TechRecord> listed =
-                    windowpath::setTechs(window, 1, m_shippedTechs, windowpath::everyBox);
+                    windowpath::setTechs(window, Side::One, m_shippedTechs, windowpath::everyBox);
                 const UnitTechs got =
                     ApplyTechSet(ParseTechSet("all"), bare1, bare2, m_shippedTechs);
                 compareWithDialog(got, window);
@@ -276,13 +290,16 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QStringList, applied);
         QFETCH(QString, currentTech);
-        AppState window = base(data);
-        QVERIFY(windowpath::pick(window, 1, "Ardani", unit1));
-        QVERIFY(windowpath::pick(window, 2, civ2, unit2));
-        const UnitRecord bare1 = catalogUnit(window, window.p1.CivIndex, window.p1.UnitIndex);
-        const UnitRecord bare2 = catalogUnit(window, window.p2.CivIndex, window.p2.UnitIndex);
+        const std::unique_ptr<Matchup> started = base(data);
+        Matchup& window = *started;
+        QVERIFY(windowpath::pick(window, Side::One, "Ardani", unit1));
+        QVERIFY(windowpath::pick(window, Side::Two, civ2, unit2));
+        const MatchupSide& p1 = window.side(Side::One);
+        const MatchupSide& p2 = window.side(Side::Two);
+        const UnitRecord bare1 = catalogUnit(window, p1.CivIndex, p1.UnitIndex);
+        const UnitRecord bare2 = catalogUnit(window, p2.CivIndex, p2.UnitIndex);
         const TechSet set = ParseTechSet(list);
-        windowpath::setTechs(window, 1, techs(data),
+        windowpath::setTechs(window, Side::One, techs(data),
                              [&set](const TechRecord& t) { return windowpath::ticks(set, t); });
         const UnitTechs got = ApplyTechSet(set, bare1, bare2, techs(data));
         compareWithDialog(got, window);
@@ -358,7 +375,7 @@ private slots:
         MatrixQuery query;
         query.Budget = 1500;
         query.Separator = QStringLiteral(".");
-        const Catalog& catalog = m_shipped.catalog;
+        const Catalog& catalog = *m_shipped.catalog();
         const std::vector<MatrixUnit> rows = MatrixUnits(catalog, {0});
         const std::vector<MatrixUnit> columns = MatrixUnits(catalog, {4});
         for (const MatrixUnit& r : rows) {
@@ -392,9 +409,9 @@ private slots:
         const MatrixUnit pikeman{0, 0};
         const MatrixUnit rider{1, 2};
         const MatrixCellSides bare = MatrixCellSidesWithTechs(
-            m_shipped.catalog, m_shippedTechs, {}, {}, 1000, ValueWeights(), pikeman, rider);
+            *m_shipped.catalog(), m_shippedTechs, {}, {}, 1000, ValueWeights(), pikeman, rider);
         const MatrixCellSides all =
-            MatrixCellSidesWithTechs(m_shipped.catalog, m_shippedTechs, ParseTechSet("all"),
+            MatrixCellSidesWithTechs(*m_shipped.catalog(), m_shippedTechs, ParseTechSet("all"),
                                      ParseTechSet("all"), 1000, ValueWeights(), pikeman, rider);
         QCOMPARE(bare.Side1.Quantity, 18);
         QCOMPARE(TechValue(all.Side1.TechCost, ValueWeights()), 870.0);

@@ -2,18 +2,18 @@
 
 #include "analysis/Matrix.h"
 #include "analysis/UnitFilter.h"
-#include "upgrades/AppState.h"
+#include "matchup/Matchup.h"
 
 #include <QTest>
 
 class TestUnitFilter : public QObject {
     Q_OBJECT
 
-    AppState m_shipped;
+    Matchup m_shipped;
 
 private slots:
     void initTestCase() {
-        QCOMPARE(StartUp(m_shipped, QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind,
+        QCOMPARE(m_shipped.load(QStringLiteral(KELVADOR_PROGRAM_DIR "/data")).kind,
                  LoadOutcome::Complete);
     }
 
@@ -157,7 +157,7 @@ private slots:
             QVERIFY(ParseKindFilter(kinds, &filter.Kinds, nullptr));
         filter.Types = ParseTypeFilter(types);
 
-        const Catalog& catalog = m_shipped.catalog;
+        const Catalog& catalog = *m_shipped.catalog();
         const std::vector<MatrixUnit> all = MatrixUnits(catalog, {});
         QCOMPARE(all.size(), size_t(195));
         const std::vector<MatrixUnit> kept = MatrixUnits(catalog, {}, filter);

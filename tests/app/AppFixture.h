@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/AnalysisLauncher.h"
 #include "app/FrmMain.h"
 #include "app/Seams.h"
+#include "matchup/Matchup.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +29,19 @@ inline void Pick(QWidget* window, const char* comboName, int index) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
 }
+
+// The main window with a Matchup of its own and its Analysis window wired
+// up, as the program makes them. The Matchup outlives the window.
+struct OwnedMatchup {
+    Matchup ownMatchup;
+};
+class MainWindow : private OwnedMatchup, public FrmMain {
+public:
+    explicit MainWindow(const WindowPaths& paths, const Seams& seams)
+        : FrmMain(ownMatchup, paths, seams) {
+        ConnectAnalysisWindow(this, seams);
+    }
+};
 
 class FakeSeams : public UserNotifier, public ProcessStarter {
 public:

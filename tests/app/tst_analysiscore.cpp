@@ -1,6 +1,6 @@
-#include "analysis/BattleCommand.h"
 #include "analysis/ValueMatch.h"
-#include "upgrades/AppliedTechs.h"
+#include "matchup/BattleCommand.h"
+#include "rules/TechRules.h"
 
 #include <QTest>
 
@@ -10,8 +10,6 @@ class TestAnalysisCore : public QObject {
 private slots:
     void techMismatchNote_data();
     void techMismatchNote();
-    void appliedTechNames_data();
-    void appliedTechNames();
     void shellQuoted_data();
     void shellQuoted();
     void matchValue_data();
@@ -80,30 +78,6 @@ void TestAnalysisCore::techMismatchNote() {
     tech.DisplayName = QStringLiteral("Spear Wall");
     tech.EnemyType = techEnemy;
     QCOMPARE(TechMismatchNote(tech, enemyName, enemyType, enemyCiv), note);
-}
-
-void TestAnalysisCore::appliedTechNames_data() {
-    QTest::addColumn<QString>("currentTech");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("after SET") << "Sharp Edge, Crawler Bane"
-                               << "SharpEdge-CrawlerBane-"
-                               << QStringList{"SharpEdge", "CrawlerBane"};
-    QTest::newRow("SET with none") << "None"
-                                   << "" << QStringList{};
-    // A unit change keeps the old code but empties the text: no tech in the record.
-    QTest::newRow("refreshed since") << ""
-                                     << "SharpEdge-" << QStringList{};
-}
-
-void TestAnalysisCore::appliedTechNames() {
-    QFETCH(QString, currentTech);
-    QFETCH(QString, code);
-    QFETCH(QStringList, names);
-    SideState side;
-    side.CurrentTech = currentTech;
-    side.CurrentTechCode = code;
-    QCOMPARE(AppliedTechNames(side), names);
 }
 
 void TestAnalysisCore::shellQuoted_data() {

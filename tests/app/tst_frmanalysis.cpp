@@ -1,18 +1,20 @@
 #include "AppFixture.h"
 
-#include "analysis/BattleCommand.h"
 #include "analysis/BreakEven.h"
+#include "analysis/MatrixLook.h"
 #include "analysis/MatrixWriters.h"
 #include "app/BattleChart.h"
 #include "app/FrmAnalysis.h"
+#include "app/FrmUpgrades.h"
 #include "app/ImageButton.h"
 #include "app/MatrixModel.h"
+#include "app/MatrixTab.h"
+#include "matchup/BattleCommand.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
-#include "upgrades/StateBattle.h"
-#include "upgrades/TechSelection.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -21,14 +23,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QValueAxis>
 
 #include <memory>
 
@@ -54,12 +60,17 @@ private slots:
     void restrictedTechIsMarked();
     void copiedCommandGivesSurvivors_data();
     void copiedCommandGivesSurvivors();
+    void openedAfterSimulateShowsTheBattle();
+    void emptyChartSaysNoBattle();
+    void breakEvenFollowsTheSetup_data();
+    void breakEvenFollowsTheSetup();
+    void accessKeysAreUnique();
 
 private:
     template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
     void open() {
         QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
-        analysis = window->analysisWindow();
+        analysis = AnalysisWindowOf(window.get());
         QVERIFY(analysis);
     }
     void simulate() {
@@ -67,25 +78,36 @@ private:
         QTest::mouseClick(Control<ImageButton>(window.get(), "cmdSimulate"), Qt::LeftButton);
         QVERIFY(shown.wait(10000));
     }
-    // SET in the tech dialog of a side with these techs ticked.
-    void applyTechs(int side, const QStringList& names) {
-        AppState& state = window->state();
-        BeginTechSelection(state, side);
-        TechDialogState dialog;
-        OpenTechDialog(state, dialog, fixture->folder + QStringLiteral("/data"),
-                       GetLocaleText(LOCALE_SMONDECIMALSEP));
-        for (int i = 0; i < dialog.ShownTechCount; ++i)
-            dialog.ticked[size_t(i)] = names.contains(dialog.ShownTechs[size_t(i)].Name);
-        ApplyTechSelection(state, dialog, {});
-        state.CurrentUpgradedPlayer = 0;
-        emit window->setupChanged();
+    // Opens side 1's tech dialog from the main window and ticks these techs.
+    FrmUpgrades* openTechs(const QStringList& names) {
+        QTest::mouseClick(Control<ImageButton>(window.get(), "cmdTech1"), Qt::LeftButton);
+        FrmUpgrades* dialog = window->upgradesDialog();
+        if (dialog)
+            for (QCheckBox* box : dialog->techBoxes())
+                box->setChecked(names.contains(box->property("techName").toString()));
+        return dialog;
     }
+    // SET in side 1's tech dialog with these techs ticked.
+    void applyTechs(const QStringList& names) {
+        FrmUpgrades* dialog = openTechs(names);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
     bool runMatrix(int rows, int columns) {
         child<QComboBox>("cboRows")->setCurrentIndex(rows);
         child<QComboBox>("cboColumns")->setCurrentIndex(columns);
         QSignalSpy finished(analysis, &FrmAnalysis::matrixFinished);
-        analysis->runMatrix();
+        child<QPushButton>("btnRun")->click();
         return finished.wait(60000);
+    }
+    BattleSetup currentSetup() {
+        BattleSetup setup;
+        QString message;
+        if (!window->matchup().setup(QDateTime(), &setup, &message))
+            qFatal("no set-up: %s", qPrintable(message));
+        return setup;
     }
 
     std::unique_ptr<ProgramFolderFixture> fixture;
@@ -101,7 +123,7 @@ void TestFrmAnalysis::initTestCase() {
 void TestFrmAnalysis::init() {
     fixture = std::make_unique<ProgramFolderFixture>();
     fakes = FakeSeams();
-    window = std::make_unique<FrmMain>(fixture->paths(), fakes.seams());
+    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
     QVERIFY(window->Load());
     analysis = nullptr;
 }
@@ -116,14 +138,14 @@ void TestFrmAnalysis::buttonOpensOneWindow() {
     QCOMPARE(button->geometry(), QRect(292, 528, 88, 28));
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QCOMPARE(button->label(), QStringLiteral("Analysis"));
-    QVERIFY(!window->analysisWindow());
+    QVERIFY(!AnalysisWindowOf(window.get()));
     open();
     QVERIFY(analysis->isVisible());
     QVERIFY(analysis->isWindow());
     QVERIFY(!analysis->isModal());
     analysis->hide();
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(window->analysisWindow(), analysis);
+    QCOMPARE(AnalysisWindowOf(window.get()), analysis);
     QVERIFY(analysis->isVisible());
     QCOMPARE(window->findChildren<FrmAnalysis*>().size(), 1);
     // Its access key from the main window does the same.
@@ -161,9 +183,7 @@ void TestFrmAnalysis::chartSeriesAreTheRounds() {
     open();
     simulate();
 
-    BattleSetup setup;
-    QString message;
-    QVERIFY(BattleSetupFromState(window->state(), QDateTime(), &setup, &message));
+    const BattleSetup setup = currentSetup();
     std::vector<RoundTally> rounds;
     BattleOptions options;
     options.OnRound = [&rounds](const RoundTally& t) { rounds.push_back(t); };
@@ -218,16 +238,16 @@ void TestFrmAnalysis::breakEvenEqualsCore() {
     Pick(window.get(), "cboUnit2", 0); // Crawler
     open();
     QSignalSpy shown(analysis, &FrmAnalysis::breakEvenShown);
-    child<QPushButton>("btnBreakEven")->click();
-    QVERIFY(shown.wait(10000));
-
-    BattleSetup setup;
-    QString message;
-    QVERIFY(BattleSetupFromState(window->state(), QDateTime(), &setup, &message));
+    // Each side in turn: "Use" on side 1 changes the set-up that side 2's
+    // result was found for, so the search runs again.
     for (int side = 1; side <= 2; ++side) {
+        child<QPushButton>("btnBreakEven")->click();
+        QVERIFY(shown.wait(10000));
+        const BattleSetup setup = currentSetup();
+        QString message;
         BreakEvenResult expected;
         QVERIFY(FindBreakEven(setup, side, ValueWeights{}, &expected, &message));
-        const auto got = analysis->breakEven(side);
+        const auto got = analysis->breakEven(*SideOfNumber(side));
         QVERIFY(got);
         QCOMPARE(got->found, expected.found);
         QCOMPARE(got->quantity, expected.quantity);
@@ -267,11 +287,11 @@ void TestFrmAnalysis::matrixEqualsCore() {
     open();
     child<QDoubleSpinBox>("spnBudget")->setValue(700);
     QVERIFY(runMatrix(0, 0));
-    QVERIFY(analysis->matrixRun());
-    MatrixQuery query = analysis->matrixQuery();
+    QVERIFY(matrix()->run());
+    MatrixQuery query = matrix()->query();
     query.Jobs = 1;
-    const MatrixRun expected = RunMatrix(window->state().catalog, query);
-    const MatrixModel* model = analysis->matrixModel();
+    const MatrixRun expected = RunMatrix(*window->matchup().catalog(), query);
+    const MatrixModel* model = matrix()->model();
     QCOMPARE(model->rowCount(), int(expected.Rows.size()));
     QCOMPARE(model->unitColumns(), int(expected.Columns.size()));
     QCOMPARE(model->cellsDone(), qint64(expected.Cells.size()));
@@ -287,6 +307,10 @@ void TestFrmAnalysis::matrixEqualsCore() {
         QCOMPARE(c->Battle.rounds, e.Battle.rounds);
         const QModelIndex index = model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
                                                c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0));
+        // The colour of the HTML page's cell.
+        const MatrixCellColour colour = MatrixMarginColour(e);
+        QCOMPARE(model->data(index, Qt::BackgroundRole).value<QColor>(),
+                 QColor(colour.Red, colour.Green, colour.Blue));
         QVERIFY(model->data(index, Qt::ToolTipRole)
                     .toString()
                     .contains(QStringLiteral("Survivors: %1 and %2")
@@ -320,7 +344,7 @@ void TestFrmAnalysis::matrixExportEqualsCommandLine() {
     QVERIFY(runMatrix(1, 2));
     QVERIFY(child<QPushButton>("btnExport")->isEnabled());
     const QString path = fixture->dir.filePath(QStringLiteral("matrix.") + format);
-    QVERIFY(analysis->exportMatrix(path));
+    QVERIFY(matrix()->exportMatrix(path));
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
 
@@ -342,60 +366,59 @@ void TestFrmAnalysis::doubleClickLoadsMatchup() {
     child<QDoubleSpinBox>("spnBudget")->setValue(700);
     QVERIFY(runMatrix(1, 2));
     auto* view = child<QTableView>("matrixView");
-    const MatrixModel* model = analysis->matrixModel();
+    const MatrixModel* model = matrix()->model();
     const MatrixCell* cell = model->cell(1, 1); // Slinger against Stonebeast
     QVERIFY(cell);
     auto* sorted = qobject_cast<QSortFilterProxyModel*>(view->model());
     QVERIFY(sorted);
     emit view->doubleClicked(sorted->mapFromSource(model->index(1, 1)));
-    const AppState& state = window->state();
-    QCOMPARE(state.p1.Name, QStringLiteral("Slinger"));
-    QCOMPARE(state.p2.Name, QStringLiteral("Stonebeast"));
+    const Matchup& matchup = window->matchup();
+    QCOMPARE(matchup.side(Side::One).Name, QStringLiteral("Slinger"));
+    QCOMPARE(matchup.side(Side::Two).Name, QStringLiteral("Stonebeast"));
     QCOMPARE(Control<QComboBox>(window.get(), "cboCiv2")->currentText(), QStringLiteral("Belmori"));
     QCOMPARE(Control<QComboBox>(window.get(), "cboUnit1")->currentText(),
              QStringLiteral("Slinger"));
     QCOMPARE(Control<QLineEdit>(window.get(), "txtQty1")->text(), IntText(cell->Quantity1));
     QCOMPARE(Control<QLineEdit>(window.get(), "txtQty2")->text(), IntText(cell->Quantity2));
     // The same battle as the cell's.
-    const BattleOutcome again = RunBattle(state, nullptr, QDateTime());
+    const BattleOutcome again = FightBattle(currentSetup());
     QCOMPARE(again.result.survivors1, cell->Battle.survivors1);
     QCOMPARE(again.result.survivors2, cell->Battle.survivors2);
 }
 
 void TestFrmAnalysis::cancelLeavesWindowUsable() {
     // The shipped data: about 200 units a side, tens of thousands of battles.
-    window = std::make_unique<FrmMain>(WindowPaths::Under(QStringLiteral(KELVADOR_PROGRAM_DIR)),
-                                       fakes.seams());
+    window = std::make_unique<MainWindow>(WindowPaths::Under(QStringLiteral(KELVADOR_PROGRAM_DIR)),
+                                          fakes.seams());
     QVERIFY(window->Load());
     open();
     QSignalSpy finished(analysis, &FrmAnalysis::matrixFinished);
-    analysis->runMatrix();
+    child<QPushButton>("btnRun")->click();
     // The click came back at once: the work is on a worker thread.
-    QVERIFY(analysis->matrixRunning());
-    const qint64 total =
-        qint64(analysis->matrixModel()->rowCount()) * analysis->matrixModel()->unitColumns();
+    QVERIFY(matrix()->running());
+    const qint64 total = qint64(matrix()->model()->rowCount()) * matrix()->model()->unitColumns();
     QVERIFY(total > 10000);
-    QVERIFY(analysis->matrixModel()->cellsDone() < total);
+    QVERIFY(matrix()->model()->cellsDone() < total);
     QVERIFY(child<QPushButton>("btnCancel")->isEnabled());
     QVERIFY(!child<QPushButton>("btnRun")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(analysis->matrixModel()->cellsDone() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(matrix()->model()->cellsDone() > 0, 20000);
     child<QPushButton>("btnCancel")->click();
     QVERIFY(finished.wait(30000));
-    QVERIFY(!analysis->matrixRunning());
-    QVERIFY(analysis->matrixModel()->cellsDone() < total);
-    QVERIFY(!analysis->matrixRun());
+    QVERIFY(!matrix()->running());
+    QVERIFY(matrix()->model()->cellsDone() < total);
+    QVERIFY(!matrix()->run());
     QVERIFY(!child<QPushButton>("btnExport")->isEnabled());
     QVERIFY(child<QPushButton>("btnRun")->isEnabled());
     QVERIFY(!child<QPushButton>("btnCancel")->isEnabled());
 
     // A new run goes to its end.
     QVERIFY(runMatrix(1, 2));
-    QVERIFY(analysis->matrixRun());
-    QCOMPARE(analysis->matrixModel()->cellsDone(),
-             qint64(analysis->matrixModel()->rowCount()) * analysis->matrixModel()->unitColumns());
+    QVERIFY(matrix()->run());
+    QCOMPARE(matrix()->model()->cellsDone(),
+             qint64(matrix()->model()->rowCount()) * matrix()->model()->unitColumns());
     // Closing while a run goes on stops it and waits for it.
-    analysis->runMatrix();
-    QVERIFY(analysis->matrixRunning());
+    child<QPushButton>("btnRun")->click();
+    QVERIFY(matrix()->running());
     window.reset();
 }
 
@@ -403,7 +426,7 @@ void TestFrmAnalysis::restrictedTechIsMarked() {
     Pick(window.get(), "cboCiv2", 1); // Crawler
     Pick(window.get(), "cboUnit2", 0);
     open();
-    applyTechs(1, {QStringLiteral("SharpEdge"), QStringLiteral("CrawlerBane")});
+    applyTechs({QStringLiteral("SharpEdge"), QStringLiteral("CrawlerBane")});
     QCOMPARE(child<QLabel>("lblTechs1")->text(),
              QStringLiteral("Side 1 (Pikeman): Sharp Edge, Crawler Bane"));
     QCOMPARE(child<QLabel>("lblTechs2")->text(), QStringLiteral("Side 2 (Crawler): none"));
@@ -425,30 +448,68 @@ void TestFrmAnalysis::restrictedTechIsMarked() {
 
 void TestFrmAnalysis::copiedCommandGivesSurvivors_data() {
     QTest::addColumn<QString>("qty1");
+    QTest::addColumn<bool>("set");
     QTest::addColumn<QStringList>("techs1");
     QTest::addColumn<bool>("range");
-    QTest::newRow("plain") << "10" << QStringList{} << true;
-    QTest::newRow("techs, no range") << "7" << QStringList{"SharpEdge", "CrawlerBane"} << false;
-    QTest::newRow("SET with none") << "13" << QStringList{""} << true;
+    // After SET: "" no second opening, "escape" opened again and left, "set"
+    // opened again and SET with techsAgain.
+    QTest::addColumn<QString>("reopen");
+    QTest::addColumn<QStringList>("techsAgain");
+    const QStringList none;
+    const QStringList edgeAndBane{"SharpEdge", "CrawlerBane"};
+    QTest::newRow("no techs") << "10" << false << none << true << "" << none;
+    QTest::newRow("SET, no range") << "7" << true << edgeAndBane << false << "" << none;
+    QTest::newRow("SET with none") << "13" << true << none << true << "" << none;
+    QTest::newRow("SET, reopen, Escape") << "9" << true << edgeAndBane << true << "escape" << none;
+    QTest::newRow("SET, reopen, close box")
+        << "9" << true << edgeAndBane << true << "close" << none;
+    QTest::newRow("SET, reopen, SET others")
+        << "9" << true << edgeAndBane << true << "set" << QStringList{"ThickHide"};
 }
 
 void TestFrmAnalysis::copiedCommandGivesSurvivors() {
     QFETCH(QString, qty1);
+    QFETCH(bool, set);
     QFETCH(QStringList, techs1);
     QFETCH(bool, range);
+    QFETCH(QString, reopen);
+    QFETCH(QStringList, techsAgain);
     Pick(window.get(), "cboCiv2", 1);
     Pick(window.get(), "cboUnit2", 0);
     Control<QLineEdit>(window.get(), "txtQty1")->setText(qty1);
     Control<QCheckBox>(window.get(), "chkSimRange")->setChecked(range);
-    if (!techs1.isEmpty())
-        applyTechs(1, techs1);
+    if (set)
+        applyTechs(techs1);
+    if (reopen == QLatin1String("set")) {
+        applyTechs(techsAgain);
+    } else if (!reopen.isEmpty()) {
+        // The techs stay in the statistics and costs; the report's text is emptied.
+        FrmUpgrades* dialog = openTechs(techsAgain);
+        QVERIFY(dialog);
+        if (reopen == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QStringList applied = reopen == QLatin1String("set") ? techsAgain : techs1;
     open();
     simulate();
+    const BattleResult shown = window->matchup().lastBattle()->Outcome.result;
     child<QPushButton>("btnCopyCommand")->click();
     const QStringList args = analysis->commandArguments();
     QCOMPARE(QApplication::clipboard()->text(), ShellCommandLine(analysis->commandProgram(), args));
     // The program folder has blanks in its name: the copied line quotes it.
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("'") + fixture->folder));
+    // The techs come from what SET applied, whatever the dialog shows since.
+    const qsizetype techs = args.indexOf(QStringLiteral("--techs1"));
+    QCOMPARE(techs >= 0, set);
+    if (set)
+        QCOMPARE(args.value(techs + 1), applied.join(QLatin1Char(',')));
+    const bool reportDiffers =
+        reopen == QLatin1String("escape") || reopen == QLatin1String("close");
+    QCOMPARE(child<QLabel>("lblCommand")->text().contains(QStringLiteral("opened again after SET")),
+             reportDiffers);
 
     QProcess sim;
     const QString report = fixture->dir.filePath(QStringLiteral("report.txt"));
@@ -462,11 +523,140 @@ void TestFrmAnalysis::copiedCommandGivesSurvivors() {
              Control<QLabel>(window.get(), "lblSurvivors1")->text());
     QCOMPARE(IntText(survivors.at(1).toInt()),
              Control<QLabel>(window.get(), "lblSurvivors2")->text());
-    // The same report as the window's, but for its date line.
+    QCOMPARE(json.value(QStringLiteral("rounds")).toInt(), shown.rounds);
+    // The same report as the window's, but for its date line and, after a
+    // second opening left without SET, side 1's upgrades line.
     QFile a(report);
     QFile b(fixture->folder + QStringLiteral("/battledetail.txt"));
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    QCOMPARE(a.readAll().split('\n').mid(3), b.readAll().split('\n').mid(3));
+    const QList<QByteArray> command = a.readAll().split('\n').mid(3);
+    const QList<QByteArray> windowReport = b.readAll().split('\n').mid(3);
+    QCOMPARE(command.size(), windowReport.size());
+    QList<QByteArray> differing;
+    for (qsizetype k = 0; k < command.size(); ++k)
+        if (command[k] != windowReport[k])
+            differing.append(windowReport[k]);
+    if (reportDiffers) {
+        QCOMPARE(differing.size(), 1);
+        QVERIFY(differing[0].trimmed() == "Upgrades      :");
+    } else {
+        QCOMPARE(differing, QList<QByteArray>());
+    }
+    const auto attackLines = [](const QList<QByteArray>& lines) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const QByteArray& l) { return l.contains(" deals "); });
+    };
+    QCOMPARE(attackLines(command), attackLines(windowReport));
+    QCOMPARE(qint64(attackLines(windowReport)), shown.attackLines);
+}
+
+void TestFrmAnalysis::openedAfterSimulateShowsTheBattle() {
+    Pick(window.get(), "cboCiv2", 1);
+    Pick(window.get(), "cboUnit2", 0);
+    QTest::mouseClick(Control<ImageButton>(window.get(), "cmdSimulate"), Qt::LeftButton);
+    const BattleResult fought = window->matchup().lastBattle()->Outcome.result;
+    QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
+    analysis = AnalysisWindowOf(window.get());
+    QVERIFY(analysis);
+    QSignalSpy shown(analysis, &FrmAnalysis::battleShown);
+    QVERIFY(shown.wait(10000));
+    const QString text = child<QLabel>("lblBattle")->text();
+    QVERIFY2(text.contains(QStringLiteral("after ") + RoundsText(fought.rounds)), qPrintable(text));
+    QVERIFY(child<QLabel>("lblStale")->isHidden());
+    auto* chart = child<BattleChart>("chart");
+    QCOMPARE(chart->units(1)->points().constLast().y(), qreal(fought.survivors1));
+    QCOMPARE(chart->units(1)->name(), QStringLiteral("Side 1: Pikeman"));
+    QCOMPARE(chart->units(2)->name(), QStringLiteral("Side 2: Crawler"));
+    QCOMPARE(chart->chart()->title(), QString());
+}
+
+void TestFrmAnalysis::emptyChartSaysNoBattle() {
+    open();
+    auto* chart = child<BattleChart>("chart");
+    QCOMPARE(chart->chart()->title(), QStringLiteral("No battle yet"));
+    QVERIFY(!chart->chart()->legend()->isVisible());
+    for (QAbstractAxis* axis : chart->chart()->axes())
+        QVERIFY(!axis->isVisible());
+    simulate();
+    QVERIFY(chart->chart()->legend()->isVisible());
+    // Pikeman against Pikeman: no approach, so no band in the legend.
+    for (QLegendMarker* marker : chart->chart()->legend()->markers(chart->approach()))
+        QVERIFY(!marker->isVisible());
+}
+
+void TestFrmAnalysis::breakEvenFollowsTheSetup_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("quantity") << "quantity";
+    QTest::newRow("range box") << "range";
+    QTest::newRow("enemy") << "enemy";
+    QTest::newRow("techs") << "techs";
+}
+
+void TestFrmAnalysis::breakEvenFollowsTheSetup() {
+    QFETCH(QString, change);
+    Pick(window.get(), "cboCiv2", 1);
+    Pick(window.get(), "cboUnit2", 0); // Crawler
+    open();
+    QSignalSpy shown(analysis, &FrmAnalysis::breakEvenShown);
+    child<QPushButton>("btnBreakEven")->click();
+    QVERIFY(shown.wait(10000));
+    auto* stale = child<QLabel>("lblBreakEvenStale");
+    auto* use1 = child<QPushButton>("btnUse1");
+    QVERIFY(stale->isHidden());
+    QVERIFY(use1->isEnabled());
+    QVERIFY(!analysis->breakEvenIsStale());
+    child<QPushButton>("btnCopyCommand")->click();
+    QVERIFY(!child<QLabel>("lblCommand")->text().isEmpty());
+    const QString qty2 = Control<QLineEdit>(window.get(), "txtQty2")->text();
+
+    if (change == QLatin1String("quantity"))
+        Control<QLineEdit>(window.get(), "txtQty2")->setText(QStringLiteral("3"));
+    else if (change == QLatin1String("range"))
+        Control<QCheckBox>(window.get(), "chkSimRange")->setChecked(false);
+    else if (change == QLatin1String("enemy"))
+        Pick(window.get(), "cboUnit2", 1);
+    else
+        applyTechs({QStringLiteral("SharpEdge")});
+    // Marked out of date; "Use" would load a quantity found for another set-up.
+    QVERIFY(analysis->breakEvenIsStale());
+    QVERIFY(!stale->isHidden());
+    QVERIFY(!use1->isEnabled());
+    const QString qty1 = Control<QLineEdit>(window.get(), "txtQty1")->text();
+    use1->click();
+    QCOMPARE(Control<QLineEdit>(window.get(), "txtQty1")->text(), qty1);
+    // The copied command was of the earlier set-up too.
+    QCOMPARE(child<QLabel>("lblCommand")->text(), QString());
+    if (change == QLatin1String("quantity")) {
+        // Back to the set-up they were found for: usable again.
+        Control<QLineEdit>(window.get(), "txtQty2")->setText(qty2);
+        QVERIFY(stale->isHidden());
+        QVERIFY(use1->isEnabled());
+    }
+    child<QPushButton>("btnBreakEven")->click();
+    QVERIFY(shown.wait(10000));
+    QVERIFY(stale->isHidden());
+}
+
+void TestFrmAnalysis::accessKeysAreUnique() {
+    open();
+    QHash<QChar, QStringList> keys;
+    const auto note = [&keys](const QString& text, const QString& name) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < text.size())
+            keys[text.at(amp + 1).toLower()].append(name);
+    };
+    for (const QAbstractButton* button : analysis->findChildren<QAbstractButton*>())
+        note(button->text(), button->objectName());
+    for (const QLabel* label : analysis->findChildren<QLabel*>())
+        if (label->buddy())
+            note(label->text(), label->buddy()->objectName());
+    auto* tabs = child<QTabWidget>("tabs");
+    for (int k = 0; k < tabs->count(); ++k)
+        note(tabs->tabText(k), tabs->tabText(k));
+    QVERIFY(keys.size() > 10);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        QVERIFY2(it.value().size() == 1,
+                 qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key()).arg(it.value().join(", "))));
 }
 
 QTEST_MAIN(TestFrmAnalysis)

@@ -7,14 +7,15 @@
 #include "platform/AppInfo.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
-#include "upgrades/StateBattle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,8 @@ private slots:
     void geometry_data();
     void geometry();
     void tabOrder();
+    void pictureButtonsAreAccessible_data();
+    void pictureButtonsAreAccessible();
     void missingDataFile();
     void stoppedLoading_data();
     void stoppedLoading();
@@ -99,7 +102,7 @@ void TestFrmMain::initTestCase() {
 void TestFrmMain::init() {
     fixture = std::make_unique<ProgramFolderFixture>();
     fakes = FakeSeams();
-    window = std::make_unique<FrmMain>(fixture->paths(), fakes.seams());
+    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
     QVERIFY(window->Load());
 }
 
@@ -132,7 +135,7 @@ void TestFrmMain::cleanStart() {
     QCOMPARE(text("lblSurvivors1"), QStringLiteral("0"));
     QCOMPARE(text("lblSurvivors2"), QStringLiteral("0"));
     QVERIFY(child<QCheckBox>("chkSimRange")->isChecked());
-    QVERIFY(window->state().SimRange);
+    QVERIFY(window->matchup().simRange());
     QVERIFY(child<ImageButton>("cmdView")->isHidden());
     QCOMPARE(child<QComboBox>("cboCiv1")->currentText(), QStringLiteral("Ardani"));
     QCOMPARE(child<QComboBox>("cboCiv2")->count(), 2);
@@ -140,7 +143,10 @@ void TestFrmMain::cleanStart() {
     QCOMPARE(child<QLabel>("picImage1")->pixmap().size(), ProgramFolderFixture::PikemanSize);
     QCOMPARE(child<QComboBox>("cboUnit1")->insertPolicy(), QComboBox::NoInsert);
     QVERIFY(child<QComboBox>("cboUnit1")->isEditable());
-    QCOMPARE(window->state().CurrentUpgradedPlayer, quint8(0));
+    for (const Side side : BothSides) {
+        QVERIFY(!window->matchup().side(side).AppliedTechs);
+        QCOMPARE(window->matchup().side(side).TechText, QString());
+    }
 }
 
 // Building the window borrows the application's font; the other windows and
@@ -212,13 +218,13 @@ void TestFrmMain::tabOrder() {
     QCOMPARE(QApplication::focusWidget(), range);
     QVERIFY(range->isDown());
     range->click();
-    QVERIFY(!window->state().SimRange);
+    QVERIFY(!window->matchup().simRange());
 }
 
 void TestFrmMain::missingDataFile() {
     QFile::remove(fixture->dataPath(QStringLiteral("belmori.txt")));
     FakeSeams local;
-    FrmMain broken(fixture->paths(), local.seams());
+    MainWindow broken(fixture->paths(), local.seams());
     QVERIFY(!broken.Load());
     QCOMPARE(local.messages, QStringList{MissingFileMessage(QStringLiteral("/data/belmori.txt"))});
     QVERIFY(!broken.isVisible());
@@ -245,7 +251,7 @@ void TestFrmMain::stoppedLoading() {
                                    "Bad;1;x;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
 
     FakeSeams local;
-    FrmMain stopped(fixture->paths(), local.seams());
+    MainWindow stopped(fixture->paths(), local.seams());
     QVERIFY(stopped.Load());
     QVERIFY(local.messages.isEmpty());
     for (const char* name : {"cboCiv1", "cboCiv2"}) {
@@ -253,8 +259,8 @@ void TestFrmMain::stoppedLoading() {
         QCOMPARE(list->count(), civEntries);
         QCOMPARE(list->currentIndex(), selectedCiv);
     }
-    QCOMPARE(stopped.state().p1.CivIndex, selectedCiv);
-    QCOMPARE(stopped.state().p2.CivIndex, selectedCiv);
+    QCOMPARE(stopped.matchup().side(Side::One).CivIndex, selectedCiv);
+    QCOMPARE(stopped.matchup().side(Side::Two).CivIndex, selectedCiv);
 }
 
 void TestFrmMain::quantityText_data() {
@@ -306,7 +312,7 @@ void TestFrmMain::quantityText() {
     QCOMPARE(text("lblFood"), food);
     QCOMPARE(text("lblGold"), QStringLiteral("0 (0)"));
     QCOMPARE(text("lblTitle"), shown + QStringLiteral(" Pikeman againts 10 Pikeman"));
-    QCOMPARE(window->state().p1.QtyText, shown);
+    QCOMPARE(window->matchup().side(Side::One).QtyText, shown);
 }
 
 void TestFrmMain::emptiedByTyping() {
@@ -420,7 +426,7 @@ void TestFrmMain::undecodablePictureShowsFallback() {
     QCOMPARE(text("lblGold2"), QStringLiteral("100 (1000)"));
     QCOMPARE(text("lblAge2"), QStringLiteral("Available from N/A Age"));
     QCOMPARE(text("lblTitle"), QStringLiteral("10 Pikeman againts 10 Stonebeast"));
-    QCOMPARE(window->state().p2.Unit.Name, QStringLiteral("Stonebeast"));
+    QCOMPARE(window->matchup().side(Side::Two).Unit.Name, QStringLiteral("Stonebeast"));
     QVERIFY(child<ImageButton>("cmdView")->isHidden());
 }
 
@@ -445,8 +451,10 @@ void TestFrmMain::simulate() {
     QFETCH(QString, unitList);
     child<QLineEdit>("txtQty1")->setText(QStringLiteral("12"));
     child<QCheckBox>("chkSimRange")->setChecked(false);
-    const BattleOutcome expected =
-        RunBattle(window->state(), nullptr, QDateTime::currentDateTime());
+    BattleSetup setup;
+    QString message;
+    QVERIFY(window->matchup().setup(QDateTime::currentDateTime(), &setup, &message));
+    const BattleOutcome expected = FightBattle(setup);
     QVERIFY(expected.ok);
     click("cmdSimulate");
     QCOMPARE(text("lblSurvivors1"), IntText(expected.result.survivors1));
@@ -718,6 +726,64 @@ void TestFrmMain::exitAndCloseBox() {
     QVERIFY(!window->isVisible());
     // The tech dialog was never opened and is not opened by the ending.
     QVERIFY(!window->upgradesDialog());
+}
+
+void TestFrmMain::pictureButtonsAreAccessible_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Simulate") << "cmdSimulate"
+                              << "Simulate"
+                              << "";
+    QTest::newRow("Help") << "cmdHelp"
+                          << "Help"
+                          << "";
+    QTest::newRow("About") << "cmdAbout"
+                           << "About"
+                           << "";
+    QTest::newRow("Online") << "cmdOnline" << AppTitle + QStringLiteral(" Online") << "";
+    QTest::newRow("Analysis") << "cmdAnalysis"
+                              << "Analysis"
+                              << "Alt+A";
+    QTest::newRow("View Battle Details") << "cmdView"
+                                         << "View Battle Details"
+                                         << "";
+    QTest::newRow("Exit") << "cmdExit"
+                          << "Exit"
+                          << "";
+    QTest::newRow("Upgrades 1") << "cmdTech1"
+                                << "Upgrades"
+                                << "";
+    QTest::newRow("Upgrades 2") << "cmdTech2"
+                                << "Upgrades"
+                                << "";
+}
+
+void TestFrmMain::pictureButtonsAreAccessible() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    auto* picture = child<ImageButton>(qPrintable(button));
+    picture->show(); // cmdView is hidden until a battle was fought
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QCOMPARE(face->text(QAccessible::Name), caption);
+    QVERIFY(!face->state().focusable);
+    QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             key.isEmpty() ? QStringList() : QStringList{key});
+    // Pressed through the interface, it runs its command as a click does.
+    QSignalSpy clicked(picture, &ImageButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+    // A disabled picture is not pressed.
+    picture->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestFrmMain)

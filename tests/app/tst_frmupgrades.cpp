@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -51,7 +52,7 @@ private:
 void TestFrmUpgrades::init() {
     fixture = std::make_unique<ProgramFolderFixture>();
     fakes = FakeSeams();
-    window = std::make_unique<FrmMain>(fixture->paths(), fakes.seams());
+    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
     QVERIFY(window->Load());
     window->move(100, 50);
     window->show();
@@ -72,12 +73,12 @@ void TestFrmUpgrades::opening() {
     QVERIFY(dialog->windowFlags().testFlag(Qt::Tool));
     QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Avaiable upgrades for Pikeman : "));
-    QCOMPARE(window->state().CurrentUpgradedPlayer, quint8(side));
-    QCOMPARE(dialog->pos(), FrmUpgrades::Placement(side, window->frameGeometry()));
+    QCOMPARE(dialog->dialogState().side, *SideOfNumber(side));
+    QCOMPARE(dialog->pos(), FrmUpgrades::Placement(*SideOfNumber(side), window->frameGeometry()));
     // Twips at 15 to the pixel: main left + 300 (+ half the width for side 2), top + 300.
     const QRect main = window->frameGeometry();
     const int left = main.x() + 20 + (side == 2 ? (main.width() * 15 / 2) / 15 : 0);
-    QCOMPARE(FrmUpgrades::Placement(side, main), QPoint(left, main.y() + 20));
+    QCOMPARE(FrmUpgrades::Placement(*SideOfNumber(side), main), QPoint(left, main.y() + 20));
     // CrawlerBane is restricted to crawlers; the enemy is a pikeman.
     const QList<QCheckBox*> boxes = dialog->techBoxes();
     QCOMPARE(boxes.size(), 2);
@@ -85,7 +86,7 @@ void TestFrmUpgrades::opening() {
     QCOMPARE(boxes[1]->text(), QStringLiteral("Thick Hide - 75W"));
     QCOMPARE(boxes[0]->geometry(), QRect(16, 10, 441, 17));
     QCOMPARE(boxes[1]->geometry(), QRect(16, 30, 441, 17));
-    QCOMPARE(dialog->size(), QSize(6810 / 15, TechDialogHeight(2) / 15));
+    QCOMPARE(dialog->size(), QSize(6810 / 15, TechDialog::height(2) / 15));
     QCOMPARE(dialog->findChild<QPushButton*>("cmdSet")->geometry(), QRect(400, 8, 49, 25));
     QCOMPARE(dialog->findChild<QPushButton*>("cmdSelectAll")->geometry(), QRect(400, 40, 49, 25));
     QVERIFY(dialog->findChild<QLabel*>("lblNoUpgrade")->isHidden());
@@ -126,12 +127,13 @@ void TestFrmUpgrades::setAppliesAndTicksComeBack() {
     QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
     settle();
     QVERIFY(!window->upgradesDialog());
-    const SideState& p1 = window->state().p1;
-    QCOMPARE(p1.CurrentTech, QStringLiteral("Sharp Edge"));
-    QCOMPARE(p1.TechCostFood, 100);
-    QCOMPARE(p1.TechCostGold, 50);
+    const MatchupSide& p1 = window->matchup().side(Side::One);
+    QCOMPARE(p1.TechText, QStringLiteral("Sharp Edge"));
+    QCOMPARE(p1.AppliedTechs, QStringList{QStringLiteral("SharpEdge")});
+    QCOMPARE(p1.TechCost.Food, 100);
+    QCOMPARE(p1.TechCost.Gold, 50);
     QCOMPARE(p1.Unit.TechCode, QStringLiteral("SharpEdge-"));
-    QCOMPARE(window->state().p2.CurrentTech, QString());
+    QCOMPARE(window->matchup().side(Side::Two).TechText, QString());
     // The panel shows the upgraded damage; side 2 keeps its own.
     QVERIFY(child<QLabel>("lblHackDamage")->text() != before);
     QCOMPARE(child<QLabel>("lblHackDamage2")->text(), before);
@@ -151,9 +153,10 @@ void TestFrmUpgrades::setAppliesAndTicksComeBack() {
 void TestFrmUpgrades::setWithNoneTicked() {
     FrmUpgrades* dialog = open(2);
     QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
-    const SideState& p2 = window->state().p2;
-    QCOMPARE(p2.CurrentTech, QStringLiteral("None"));
-    QCOMPARE(p2.TechCostFood + p2.TechCostWood + p2.TechCostGold + p2.TechCostFavor, 0);
+    const MatchupSide& p2 = window->matchup().side(Side::Two);
+    QCOMPARE(p2.TechText, QStringLiteral("None"));
+    QCOMPARE(p2.AppliedTechs, QStringList());
+    QCOMPARE(p2.TechCost, TechCosts());
     QCOMPARE(p2.Unit.TechCode, QString());
     QVERIFY(!dialog->isVisible());
 }
@@ -175,8 +178,10 @@ void TestFrmUpgrades::restrictedTechNote() {
     QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
     QCOMPARE(fakes.messages, QStringList{note});
     QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(window->state().p1.CurrentTech, QStringLiteral("Sharp Edge, Crawler Bane"));
-    QCOMPARE(window->state().p1.Unit.TechCode, QStringLiteral("SharpEdge-CrawlerBane-"));
+    QCOMPARE(window->matchup().side(Side::One).TechText,
+             QStringLiteral("Sharp Edge, Crawler Bane"));
+    QCOMPARE(window->matchup().side(Side::One).Unit.TechCode,
+             QStringLiteral("SharpEdge-CrawlerBane-"));
 }
 
 void TestFrmUpgrades::escapeAndCloseBoxApplyNothing_data() {
@@ -199,19 +204,22 @@ void TestFrmUpgrades::escapeAndCloseBoxApplyNothing() {
     QVERIFY(!window->upgradesDialog());
     QVERIFY(child<ImageButton>("cmdTech1")->isEnabled());
     QVERIFY(child<ImageButton>("cmdTech2")->isEnabled());
-    QCOMPARE(window->state().p1.Unit.TechCode, QString());
-    QCOMPARE(window->state().p1.TechCostFood, 0);
+    QCOMPARE(window->matchup().side(Side::One).Unit.TechCode, QString());
+    QCOMPARE(window->matchup().side(Side::One).TechCost.Food, 0);
+    QVERIFY(!window->matchup().side(Side::One).AppliedTechs);
     QCOMPARE(child<QLabel>("lblHackDamage")->text(), damage);
 }
 
 void TestFrmUpgrades::secondClickBringsToFront() {
     FrmUpgrades* dialog = open(1);
     dialog->techBoxes()[1]->setChecked(true);
-    window->state().p1.CurrentTech = QStringLiteral("stale");
+    QSignalSpy changed(&window->matchup(), &Matchup::setupChanged);
     QCOMPARE(open(1), dialog);
     QCOMPARE(window->findChildren<FrmUpgrades*>().size(), 1);
-    QVERIFY(dialog->techBoxes()[1]->isChecked());        // not rebuilt
-    QCOMPARE(window->state().p1.CurrentTech, QString()); // the click's own steps ran
+    QVERIFY(dialog->techBoxes()[1]->isChecked()); // not rebuilt
+    // The click's own steps ran: the side's report text emptied once more.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(window->matchup().side(Side::One).TechText, QString());
 }
 
 void TestFrmUpgrades::noTechState() {

@@ -4,7 +4,7 @@
 #include "app/ImageButton.h"
 #include "platform/LocaleText.h"
 #include "rules/TechCatalog.h"
-#include "upgrades/TechSelection.h"
+#include "rules/TechRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,9 +86,9 @@ QStringList UnreadableCaptions(const FrmUpgrades* dialog) {
 void TestReadablePanels::everyUnitAndTech() {
     const QString folder = QStringLiteral(KELVADOR_SOURCE_DIR);
     FakeSeams fakes;
-    FrmMain window(WindowPaths::Under(folder), fakes.seams());
+    MainWindow window(WindowPaths::Under(folder), fakes.seams());
     QVERIFY(window.Load());
-    const Catalog& catalog = window.state().catalog;
+    const Catalog& catalog = *window.matchup().catalog();
     TechCatalog techs;
     QCOMPARE(LoadTechCatalog(techs, folder + QStringLiteral("/data"),
                              GetLocaleText(LOCALE_SMONDECIMALSEP))

@@ -287,10 +287,8 @@ void TestCatalog::bothTablesEqual() {
     // it reads as a new record.
     QCOMPARE(int(catalog.Units[0].size()), int(catalog.UnitCount[0]));
     QCOMPARE(catalog.Unit(1, 0, 2), UnitRecord());
-    // A tech code stored for one side stays on that side.
-    catalog.SetTechCode(1, 0, 0, QStringLiteral("SharpEdge-"));
-    QCOMPARE(catalog.Unit(1, 0, 0).TechCode, QStringLiteral("SharpEdge-"));
-    QCOMPARE(catalog.Unit(2, 0, 0).TechCode, QString());
+    // The records carry no side's techs: those are the Matchup's.
+    QCOMPARE(catalog.Unit(1, 0, 0).TechCode, QString());
 }
 
 void TestCatalog::fillUnitList() {

@@ -1,9 +1,8 @@
 #include "HardeningSupport.h"
 
 #include "catalog/Catalog.h"
-#include "upgrades/AppState.h"
-#include "upgrades/PanelText.h"
-#include "upgrades/StateBattle.h"
+#include "matchup/Matchup.h"
+#include "matchup/PanelText.h"
 #include "rules/TechCatalog.h"
 
 #include <QBuffer>
@@ -219,19 +218,24 @@ void TestHardeningData::commaLocaleThroughABattle() {
         QSKIP("the de_DE.UTF-8 locale is not installed");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    AppState state;
+    Matchup state;
     const LoadOutcome loaded =
-        StartUp(state, QStringLiteral(KELVADOR_TEST_DATA "/hardening-comma-locale"));
+        state.load(QStringLiteral(KELVADOR_TEST_DATA "/hardening-comma-locale"));
     QCOMPARE(loaded.kind, LoadOutcome::Complete);
-    QVERIFY(SelectUnit(state, 2, 1));
-    QCOMPARE(state.p1.Unit.HP, 40.5f);
-    QCOMPARE(state.p2.Unit.HackDmg, 7.2f);
-    state.p1.QtyText = QStringLiteral("3");
-    state.p2.QtyText = QStringLiteral("2,5");
+    QVERIFY(state.pickUnit(Side::Two, 1));
+    QCOMPARE(state.side(Side::One).Unit.HP, 40.5f);
+    QCOMPARE(state.side(Side::Two).Unit.HackDmg, 7.2f);
+    state.setQuantity(Side::One, QStringLiteral("3"));
+    state.setQuantity(Side::Two, QStringLiteral("2,5"));
 
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    const BattleOutcome outcome = RunBattle(state, &buffer, Now);
+    BattleSetup setup;
+    QString message;
+    QVERIFY(state.setup(Now, &setup, &message));
+    BattleOptions options;
+    options.Report = &buffer;
+    const BattleOutcome outcome = FightBattle(setup, options);
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     const QStringList lines = QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"));
 

@@ -4,7 +4,7 @@
 
 #include "analysis/Matrix.h"
 #include "catalog/Catalog.h"
-#include "upgrades/AppState.h"
+#include "rules/EffectiveStats.h"
 #include "rules/TechCatalog.h"
 
 #include <QDir>

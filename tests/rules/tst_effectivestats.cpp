@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "upgrades/AppState.h"
+#include "rules/EffectiveStats.h"
 
 #include <QTest>
 
@@ -34,8 +34,6 @@ bool sameBits(float a, float b) {
 
 class TestEffectiveStats : public QObject {
     Q_OBJECT
-
-    static QString fixture() { return QStringLiteral(KELVADOR_TEST_DATA "/catalog-example"); }
 
 private slots:
     void noUpgradesKeepsBase() {
@@ -121,116 +119,12 @@ private slots:
         QVERIFY(sameBits(r.EffSpeed, 4.715000152587891f));
     }
 
-    void refreshKeepsOtherSide() {
-        AppState state;
-        QCOMPARE(StartUp(state, fixture()).kind, LoadOutcome::Complete);
-        QCOMPARE(state.p1.Name, QStringLiteral("Pikeman"));
-        QCOMPARE(state.p2.Name, QStringLiteral("Pikeman"));
-        QVERIFY(state.SimRange);
-
-        // Side 1 receives techs through the hand-over.
-        state.acc.HackDmgUpgradeAdd = 1;
-        state.p1.CurrentTech = QStringLiteral("Sharp Edge");
-        state.p1.CurrentTechCode = QStringLiteral("SharpEdge-");
-        state.p1.TechCostFood = 100;
-        state.UpgradeSet = true;
-        QVERIFY(RefreshSide(state, 1));
-        QVERIFY(!state.UpgradeSet);
-        QCOMPARE(state.p1.Unit.EffHackDmg, 7.5f);
-        QCOMPARE(state.catalog.Unit(1, 0, 0).TechCode, QStringLiteral("SharpEdge-"));
-        QCOMPARE(state.catalog.Unit(2, 0, 0).TechCode, QString());
-        QCOMPARE(state.p1.Unit.TechCode, QStringLiteral("SharpEdge-"));
-
-        // A pick on side 2 clears the accumulators but not side 1's results.
-        SelectCiv(state, 2, 1);
-        QVERIFY(SelectUnit(state, 2, 0));
-        QCOMPARE(state.acc, Accumulators());
-        QCOMPARE(state.p2.Name, QStringLiteral("Bowman"));
-        QCOMPARE(state.p2.Civ, QStringLiteral("belmori"));
-        QCOMPARE(state.p2.Type, QStringLiteral("Archer"));
-        QCOMPARE(state.p1.Unit.EffHackDmg, 7.5f);
-        QCOMPARE(state.p1.CurrentTech, QStringLiteral("Sharp Edge"));
-        QCOMPARE(state.p1.TechCostFood, 100);
-
-        // Re-picking side 1's unit drops its upgrades; the table keeps the code.
-        QVERIFY(SelectUnit(state, 1, 0));
-        QCOMPARE(state.p1.Unit.EffHackDmg, 6.5f);
-        QCOMPARE(state.p1.CurrentTech, QString());
-        QCOMPARE(state.p1.TechCostFood, 0);
-        QCOMPARE(state.catalog.Unit(1, 0, 0).TechCode, QStringLiteral("SharpEdge-"));
-    }
-
-    // A civilization picked without a unit: the refresh takes the first unit.
-    void missingSelectionTakesFirstUnit() {
-        AppState state;
-        StartUp(state, fixture());
-        SelectCiv(state, 2, 1);
-        QCOMPARE(state.p2.UnitIndex, -1);
-        QVERIFY(RefreshSide(state, 2));
-        QCOMPARE(state.p2.Unit.Name, QStringLiteral("Bowman"));
-    }
-
-    // Techs that push a statistic past the largest float, in each kind of step.
-    void overflowEndsRefresh_data() {
-        QTest::addColumn<Accumulators>("acc");
-        Accumulators a;
-        a.PierceDmgUpgradeMultiplier = 3e38f;
-        QTest::newRow("pierce multiplier, float steps") << a;
-        a = Accumulators();
-        a.PierceDmgUpgrade = 3e38f;
-        QTest::newRow("pierce percent, float product") << a;
-        a = Accumulators();
-        a.CrushDmgUpgradeAdd = 3e38f;
-        a.CrushDmgUpgradeMultiplier = 2;
-        QTest::newRow("crush multiplier, double rounded once") << a;
-        a = Accumulators();
-        a.HPUpgradeAdd = 3e38f;
-        a.HPUpgrade = 3e38f;
-        QTest::newRow("hit points, sum past the range") << a;
-        a = Accumulators();
-        a.PierceArmUpgrade = 3e38f;
-        QTest::newRow("pierce armour") << a;
-        a = Accumulators();
-        a.SpeedUpgrade = 3e38f;
-        QTest::newRow("speed") << a;
-    }
-
-    // The refresh ends without replacing the working record; the steps before
-    // the formulas (tech code, names, UpgradeSet) stay done.
-    void overflowEndsRefresh() {
-        QFETCH(Accumulators, acc);
-        UnitRecord r = baseUnit();
-        QVERIFY(!ComputeEffectiveStats(r, acc));
-
-        AppState state;
-        QCOMPARE(StartUp(state, fixture()).kind, LoadOutcome::Complete);
-        const UnitRecord before = state.p1.Unit;
-        QCOMPARE(before.Name, QStringLiteral("Pikeman"));
-        state.p1.UnitIndex = 1;
-        state.acc = acc;
-        state.p1.CurrentTechCode = QStringLiteral("Giant-");
-        state.UpgradeSet = true;
-        QVERIFY(!RefreshSide(state, 1));
-        QVERIFY(!state.UpgradeSet);
-        QCOMPARE(state.catalog.Unit(1, 0, 1).TechCode, QStringLiteral("Giant-"));
-        QCOMPARE(state.p1.Name, QStringLiteral("Skirmisher"));
-        QCOMPARE(state.p1.Unit, before);
-    }
-
     void largestFiniteStillRefreshes() {
         Accumulators a;
         a.HackDmgUpgradeMultiplier = 3e37f; // 10 x 3e37 stays below 3.4e38
         UnitRecord r = baseUnit();
         QVERIFY(ComputeEffectiveStats(r, a));
         QCOMPARE(r.EffHackDmg, 10.0f * 3e37f);
-    }
-
-    void emptyCatalogRefreshFails() {
-        AppState state;
-        state.UpgradeSet = true;
-        QVERIFY(!RefreshSide(state, 1));
-        QVERIFY(!state.UpgradeSet);
-        QCOMPARE(state.p1.Unit, UnitRecord());
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/UnitRecord.h"
+#include "rules/EffectiveStats.h"
 #include "upgrades/AppState.h"
 #include "rules/TechCatalog.h"
 

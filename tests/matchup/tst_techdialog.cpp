@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "upgrades/TechSelection.h"
+#include "matchup/TechDialog.h"
 
 #include <QFile>
 #include <QLocale>
@@ -35,64 +35,89 @@ QString note(const QString& displayName, const QString& enemyType) {
                           "if you should change the enemy type.");
 }
 
-QStringList shownNames(const TechDialogState& dialog) {
+QStringList shownNames(const TechDialog& dialog) {
     QStringList names;
     for (const TechRecord& t : dialog.ShownTechs)
         names.append(t.Name);
     return names;
 }
 
-Ticks ticks(const TechDialogState& dialog) {
+Ticks ticks(const TechDialog& dialog) {
     return Ticks(dialog.ticked.begin(), dialog.ticked.end());
 }
 
-void tick(TechDialogState& dialog, const QStringList& names) {
-    for (int i = 0; i < dialog.ShownTechCount; ++i)
+void tick(TechDialog& dialog, const QStringList& names) {
+    for (size_t i = 0; i < dialog.ShownTechs.size(); ++i)
         dialog.ticked[i] = names.contains(dialog.ShownTechs[i].Name);
+}
+
+Side S(int side) {
+    return side == 1 ? Side::One : Side::Two;
 }
 
 } // namespace
 
-class TestTechSelection : public QObject {
+class TestTechDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<Matchup> state;
+
+    const MatchupSide& side(int n) const { return state->side(S(n)); }
 
     void pick(int side, UnitAt at) {
-        SelectCiv(*state, side, at.civ);
-        QVERIFY(SelectUnit(*state, side, at.unit));
+        state->pickCiv(S(side), at.civ);
+        QVERIFY(state->pickUnit(S(side), at.unit));
     }
 
     // The click on a side's Upgrades button and the dialog's opening.
-    void open(int side, TechDialogState& dialog) {
-        BeginTechSelection(*state, side);
-        const TechLoadOutcome outcome = OpenTechDialog(*state, dialog, Fixture, Dot);
+    void open(int side, TechDialog& dialog) {
+        state->beginTechSelection(S(side));
+        const TechLoadOutcome outcome = state->reloadTechCatalog();
         QCOMPARE(outcome.kind, TechLoadOutcome::Loaded);
+        dialog = TechDialog::Open(*state, S(side), state->techCatalog().get());
+    }
+
+    // SET with the dialog's ticks; returns the notes.
+    QStringList apply(int side, const TechDialog& dialog) {
+        QStringList notes;
+        state->applyTechs(S(side), dialog.tickedTechs(),
+                          [&notes](const QString& n) { notes.append(n); });
+        return notes;
     }
 
     // Opens for side, ticks the named techs and presses SET; returns the notes.
     QStringList set(int side, const QStringList& names) {
-        TechDialogState dialog;
+        TechDialog dialog;
         open(side, dialog);
         tick(dialog, names);
-        QStringList notes;
-        ApplyTechSelection(*state, dialog, [&notes](const QString& n) { notes.append(n); });
-        return notes;
+        return apply(side, dialog);
+    }
+
+    // What the side's working unit carries, summed afresh from its applied techs.
+    Accumulators applied(int n) const {
+        return SumTechEffects(
+            FindTechs(*state->techCatalog(), side(n).AppliedTechs.value_or(QStringList())));
     }
 
     // The side's listed techs of these names summed by the pure function, over
     // a catalog loaded once.
-    Accumulators pureSum(int side, const QStringList& names) const {
+    Accumulators pureSum(int n, const QStringList& names) const {
         TechCatalog catalog;
         if (LoadTechCatalog(catalog, Fixture, Dot).kind != TechLoadOutcome::Loaded)
             return {};
-        const SideState& enemy = state->OtherSide(side);
+        const MatchupSide& enemy = side(n == 1 ? 2 : 1);
         std::vector<TechRecord> ticked;
         for (const TechRecord& t :
-             ListTechs(catalog, state->Side(side).Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
+             ListTechs(catalog, side(n).Unit.TechList, enemy.Name, enemy.Type, enemy.Civ))
             if (names.contains(t.Name))
                 ticked.push_back(t);
         return SumTechEffects(ticked);
+    }
+
+    // The working unit computed from the base record and these accumulators.
+    static UnitRecord upgraded(UnitRecord unit, const Accumulators& acc) {
+        ComputeEffectiveStats(unit, acc);
+        return unit;
     }
 
 private slots:
@@ -120,14 +145,14 @@ private slots:
     void failedLoad();
 };
 
-void TestTechSelection::init() {
+void TestTechDialog::init() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    state = std::make_unique<AppState>();
-    QCOMPARE(StartUp(*state, Fixture).kind, LoadOutcome::Complete);
+    state = std::make_unique<Matchup>();
+    QCOMPARE(state->load(Fixture).kind, LoadOutcome::Complete);
     pick(2, Bowman);
 }
 
-void TestTechSelection::caption_data() {
+void TestTechDialog::caption_data() {
     QTest::addColumn<QList<int>>("costs"); // food, wood, gold, favor
     QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("enemy");
@@ -163,7 +188,7 @@ void TestTechSelection::caption_data() {
                                       << "Sharp Edge - 100F - Only applies against Beast";
 }
 
-void TestTechSelection::caption() {
+void TestTechDialog::caption() {
     QFETCH(QList<int>, costs);
     QFETCH(QString, special);
     QFETCH(QString, enemy);
@@ -180,7 +205,7 @@ void TestTechSelection::caption() {
     QCOMPARE(TechCaption(t), caption);
 }
 
-void TestTechSelection::restriction_data() {
+void TestTechDialog::restriction_data() {
     QTest::addColumn<QString>("techEnemyType");
     QTest::addColumn<bool>("applies");
     QTest::addColumn<bool>("askNote");
@@ -198,7 +223,7 @@ void TestTechSelection::restriction_data() {
     QTest::newRow("blank is part of an element") << "Crawler " << false << true << "";
 }
 
-void TestTechSelection::restriction() {
+void TestTechDialog::restriction() {
     QFETCH(QString, techEnemyType);
     QFETCH(bool, applies);
     QFETCH(bool, askNote);
@@ -217,7 +242,7 @@ void TestTechSelection::restriction() {
              applies);
 }
 
-void TestTechSelection::geometry_data() {
+void TestTechDialog::geometry_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("lastTop");
     QTest::addColumn<int>("height");
@@ -229,57 +254,45 @@ void TestTechSelection::geometry_data() {
     QTest::newRow("51 boxes") << 51 << 15150 << 15850;
 }
 
-void TestTechSelection::geometry() {
+void TestTechDialog::geometry() {
     QFETCH(int, count);
     QFETCH(int, lastTop);
     QFETCH(int, height);
 
     if (count > 0)
-        QCOMPARE(TechBoxTop(count - 1), lastTop);
-    QCOMPARE(TechDialogHeight(count), height);
+        QCOMPARE(TechDialog::boxTop(count - 1), lastTop);
+    QCOMPARE(TechDialog::height(count), height);
 }
 
 // The button click: identity, code and list of the asking side; the other
 // side's texts stay.
-void TestTechSelection::openingFromEitherSide() {
-    state->p1.CurrentTech = QStringLiteral("old 1");
-    state->p2.CurrentTech = QStringLiteral("old 2");
-    state->acc.HackDmgUpgrade = 5;
-    state->acc.HPUpgrade = 5;
-    state->acc.HPUpgradeAdd = 7;
+void TestTechDialog::openingFromEitherSide() {
+    set(1, {});
+    set(2, {});
+    QCOMPARE(side(1).TechText, QStringLiteral("None"));
 
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
-    QCOMPARE(state->CurrentUpgradedPlayer, quint8(1));
-    QCOMPARE(dialog.side, 1);
-    QCOMPARE(state->UnitName, QStringLiteral("Pikeman"));
-    QCOMPARE(state->p1Tech, QStringLiteral("sharpedge-ThickHide-CrawlerBane-SwiftMarch-BeastHide"));
+    QCOMPARE(dialog.side, Side::One);
     QCOMPARE(dialog.windowCaption, QStringLiteral("Avaiable upgrades for Pikeman : "));
-    QCOMPARE(state->p1.CurrentTech, QString());
-    QCOMPARE(state->p2.CurrentTech, QStringLiteral("old 2"));
+    // The asking side's report text is emptied, its applied techs stay.
+    QCOMPARE(side(1).TechText, QString());
+    QCOMPARE(side(1).AppliedTechs, QStringList());
+    QCOMPARE(side(2).TechText, QStringLiteral("None"));
     QCOMPARE(dialog.captions, QStringList({"Sharp Edge - 100F, 50G", "Thick Hide - 20Fv",
                                            "Swift March - 200F, 100G"}));
-    // The percentages are zeroed at opening, the rest only by SET.
-    QCOMPARE(state->acc.HackDmgUpgrade, 0.0f);
-    QCOMPARE(state->acc.HPUpgrade, 0.0f);
-    QCOMPARE(state->acc.HPUpgradeAdd, 7.0f);
 
-    state->p1.CurrentTech = QStringLiteral("old 1");
-    TechDialogState second;
+    TechDialog second;
     open(2, second);
-    QCOMPARE(state->CurrentUpgradedPlayer, quint8(2));
-    QCOMPARE(second.side, 2);
-    QCOMPARE(state->UnitName, QStringLiteral("Bowman"));
-    // The list travels in p1Tech for side 2 too.
-    QCOMPARE(state->p1Tech, QStringLiteral("LongString-Volley-SharpEdge"));
-    QCOMPARE(state->p2.CurrentTech, QString());
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("old 1"));
+    QCOMPARE(second.side, Side::Two);
+    QCOMPARE(second.windowCaption, QStringLiteral("Avaiable upgrades for Bowman : "));
+    QCOMPARE(side(2).TechText, QString());
     QCOMPARE(shownNames(second), QStringList({"LongString", "Volley", "SharpEdge"}));
 }
 
 // Which techs a side-1 unit lists against which enemy: TechList order, names
 // in any case, restrictions judged against the other side.
-void TestTechSelection::listing_data() {
+void TestTechDialog::listing_data() {
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("enemyCiv");
     QTest::addColumn<int>("enemyUnit");
@@ -297,7 +310,7 @@ void TestTechSelection::listing_data() {
     QTest::newRow("no listed tech") << Scout.unit << Bowman.civ << Bowman.unit << QStringList();
 }
 
-void TestTechSelection::listing() {
+void TestTechDialog::listing() {
     QFETCH(int, unit);
     QFETCH(int, enemyCiv);
     QFETCH(int, enemyUnit);
@@ -305,52 +318,47 @@ void TestTechSelection::listing() {
 
     pick(1, {0, unit});
     pick(2, {enemyCiv, enemyUnit});
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
     QCOMPARE(shownNames(dialog), names);
-    QCOMPARE(dialog.ShownTechCount, qint16(names.size()));
+    QCOMPARE(dialog.shownTechCount(), int(names.size()));
     QCOMPARE(int(dialog.ticked.size()), names.size());
     QCOMPARE(dialog.captions.size(), names.size());
     QCOMPARE(dialog.noTech, names.isEmpty());
 }
 
 // Ticks come back from the unit's stored code, names compared with case.
-void TestTechSelection::ticksFromCode() {
+void TestTechDialog::ticksFromCode() {
     set(1, {"SharpEdge", "SwiftMarch"});
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
     QCOMPARE(ticks(dialog), Ticks({true, false, true}));
-
-    state->p1.Unit.TechCode = QStringLiteral("sharpedge-ThickHide-");
-    TechDialogState other;
-    open(1, other);
-    QCOMPARE(ticks(other), Ticks({false, true, false}));
+    // Another unit and back: the unit remembers its techs on this side.
+    pick(1, Guard);
+    pick(1, Pikeman);
+    QVERIFY(!side(1).AppliedTechs);
+    QCOMPARE(side(1).Unit.TechCode, QStringLiteral("SharpEdge-SwiftMarch-"));
+    TechDialog again;
+    open(1, again);
+    QCOMPARE(ticks(again), Ticks({true, false, true}));
 }
 
-void TestTechSelection::setNothing() {
-    state->acc.SpeedUpgrade = 9;
-    state->p1.TechCostGold = 9;
+void TestTechDialog::setNothing() {
     QVERIFY(set(1, {}).isEmpty());
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("None"));
-    QCOMPARE(state->p1.CurrentTechCode, QString());
-    QCOMPARE(state->catalog.Unit(1, 0, 0).TechCode, QString());
-    QCOMPARE(state->p1.TechCostFood, 0);
-    QCOMPARE(state->p1.TechCostWood, 0);
-    QCOMPARE(state->p1.TechCostGold, 0);
-    QCOMPARE(state->p1.TechCostFavor, 0);
-    QCOMPARE(state->acc, Accumulators{});
-    QVERIFY(!state->UpgradeSet);
+    QCOMPARE(side(1).TechText, QStringLiteral("None"));
+    QCOMPARE(side(1).AppliedTechs, QStringList());
+    QCOMPARE(side(1).Unit.TechCode, QString());
+    QCOMPARE(side(1).TechCost, TechCosts());
+    QCOMPARE(applied(1), Accumulators{});
+    QCOMPARE(side(1).Unit, upgraded(state->catalog()->Units[0][0], Accumulators{}));
 }
 
-void TestTechSelection::setTwo() {
+void TestTechDialog::setTwo() {
     QVERIFY(set(1, {"SharpEdge", "ThickHide"}).isEmpty());
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("Sharp Edge, Thick Hide"));
-    QCOMPARE(state->p1.CurrentTechCode, QStringLiteral("SharpEdge-ThickHide-"));
-    QCOMPARE(state->catalog.Unit(1, 0, 0).TechCode, QStringLiteral("SharpEdge-ThickHide-"));
-    QCOMPARE(state->p1.TechCostFood, 100);
-    QCOMPARE(state->p1.TechCostWood, 0);
-    QCOMPARE(state->p1.TechCostGold, 50);
-    QCOMPARE(state->p1.TechCostFavor, 20);
+    QCOMPARE(side(1).TechText, QStringLiteral("Sharp Edge, Thick Hide"));
+    QCOMPARE(side(1).AppliedTechs, QStringList({"SharpEdge", "ThickHide"}));
+    QCOMPARE(side(1).Unit.TechCode, QStringLiteral("SharpEdge-ThickHide-"));
+    QCOMPARE(side(1).TechCost, (TechCosts{100, 0, 50, 20}));
 
     Accumulators expected;
     expected.HackDmgUpgrade = 15;
@@ -358,119 +366,107 @@ void TestTechSelection::setTwo() {
     expected.HackArmUpgrade = 10;
     expected.PierceArmUpgrade = 10;
     expected.CrushArmUpgrade = 5;
-    QCOMPARE(state->acc, expected);
+    QCOMPARE(applied(1), expected);
     // The pure sum over the same techs, from a catalog loaded once, agrees.
     QCOMPARE(pureSum(1, {"SharpEdge", "ThickHide"}), expected);
-    QVERIFY(!state->UpgradeSet);
     // The refresh recomputed the working unit from them.
-    QCOMPARE(state->p1.Unit.EffHP, 145.0f);
-    QCOMPARE(state->p1.Unit.EffHackArm, 41.5f);
-    QCOMPARE(state->p1.Unit.TechCode, QStringLiteral("SharpEdge-ThickHide-"));
+    QCOMPARE(side(1).Unit.EffHP, 145.0f);
+    QCOMPARE(side(1).Unit.EffHackArm, 41.5f);
+    UnitRecord base = state->catalog()->Units[0][0];
+    base.TechCode = QStringLiteral("SharpEdge-ThickHide-");
+    QCOMPARE(side(1).Unit, upgraded(base, expected));
 }
 
 // Every accumulator is a plain sum, multipliers too.
-void TestTechSelection::multipliersAddUp() {
+void TestTechDialog::multipliersAddUp() {
     QVERIFY(set(2, {"LongString", "Volley"}).isEmpty());
-    QCOMPARE(state->acc.PierceDmgUpgradeMultiplier, 3.5f);
-    QCOMPARE(state->acc.RangeUpgrade, 2.0f);
-    QCOMPARE(state->acc.LOSUpgrade, 3);
-    QCOMPARE(state->p2.TechCostWood, 200);
-    QCOMPARE(state->p2.TechCostGold, 100);
-    QCOMPARE(state->p2.CurrentTech, QStringLiteral("Long String, Volley"));
-    QCOMPARE(state->p2.CurrentTechCode, QStringLiteral("LongString-Volley-"));
-    QCOMPARE(state->p2.Unit.EffPierceDmg, 17.5f);
-    QCOMPARE(state->p2.Unit.EffRange, 18.0f);
-    QCOMPARE(pureSum(2, {"LongString", "Volley"}), state->acc);
+    const Accumulators acc = applied(2);
+    QCOMPARE(acc.PierceDmgUpgradeMultiplier, 3.5f);
+    QCOMPARE(acc.RangeUpgrade, 2.0f);
+    QCOMPARE(acc.LOSUpgrade, 3);
+    QCOMPARE(side(2).TechCost.Wood, 200);
+    QCOMPARE(side(2).TechCost.Gold, 100);
+    QCOMPARE(side(2).TechText, QStringLiteral("Long String, Volley"));
+    QCOMPARE(side(2).Unit.TechCode, QStringLiteral("LongString-Volley-"));
+    QCOMPARE(side(2).Unit.EffPierceDmg, 17.5f);
+    QCOMPARE(side(2).Unit.EffRange, 18.0f);
+    QCOMPARE(pureSum(2, {"LongString", "Volley"}), acc);
 }
 
-// SET, reopen, SET: every accumulator the dialog feeds starts from 0.
-void TestTechSelection::sameTicksTwice() {
+// SET, reopen, SET: the same unit, texts and costs as one SET.
+void TestTechDialog::sameTicksTwice() {
     set(1, {"SharpEdge", "ThickHide", "SwiftMarch"});
-    const Accumulators once = state->acc;
-    const SideState side1 = state->p1;
+    const MatchupSide once = side(1);
 
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
     QCOMPARE(ticks(dialog), Ticks({true, true, true}));
-    ApplyTechSelection(*state, dialog, {});
-    QCOMPARE(state->acc, once);
-    QCOMPARE(state->p1.CurrentTech, side1.CurrentTech);
-    QCOMPARE(state->p1.TechCostFood, side1.TechCostFood);
-    QCOMPARE(state->p1.TechCostGold, side1.TechCostGold);
-    QCOMPARE(state->p1.TechCostFavor, side1.TechCostFavor);
-    QCOMPARE(state->p1.Unit, side1.Unit);
+    apply(1, dialog);
+    QCOMPARE(side(1), once);
 }
 
-void TestTechSelection::sidesIndependent() {
+void TestTechDialog::sidesIndependent() {
     set(2, {"LongString"});
-    const SideState side2 = state->p2;
-    QCOMPARE(side2.CurrentTech, QStringLiteral("Long String"));
+    const MatchupSide side2 = side(2);
+    QCOMPARE(side2.TechText, QStringLiteral("Long String"));
 
     set(1, {"SharpEdge"});
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("Sharp Edge"));
-    QCOMPARE(state->p2.CurrentTech, side2.CurrentTech);
-    QCOMPARE(state->p2.CurrentTechCode, side2.CurrentTechCode);
-    QCOMPARE(state->p2.TechCostFood, side2.TechCostFood);
-    QCOMPARE(state->p2.TechCostWood, side2.TechCostWood);
-    QCOMPARE(state->p2.TechCostGold, side2.TechCostGold);
-    QCOMPARE(state->p2.TechCostFavor, side2.TechCostFavor);
-    QCOMPARE(state->p2.Unit, side2.Unit);
+    QCOMPARE(side(1).TechText, QStringLiteral("Sharp Edge"));
+    QCOMPARE(side(2), side2);
 
     // The same unit type on side 2 keeps its own code: nothing ticked there.
     pick(2, Pikeman);
-    TechDialogState dialog;
+    TechDialog dialog;
     open(2, dialog);
     QCOMPARE(shownNames(dialog), QStringList({"SharpEdge", "ThickHide", "SwiftMarch"}));
     QCOMPARE(ticks(dialog), Ticks({false, false, false}));
-    TechDialogState side1;
+    TechDialog side1;
     open(1, side1);
     QCOMPARE(ticks(side1), Ticks({true, false, false}));
 }
 
 // One note per matching restricted tech, in box order, all shown before the
 // side is refreshed; each names the enemy's unit type.
-void TestTechSelection::notesInBoxOrderBeforeRefresh() {
+void TestTechDialog::notesInBoxOrderBeforeRefresh() {
     pick(2, Stonebeast);
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
     tick(dialog, {"BeastHide", "CrawlerBane", "SharpEdge"});
 
     QStringList notes;
     QStringList codesWhenShown;
-    ApplyTechSelection(*state, dialog, [&](const QString& text) {
+    state->applyTechs(Side::One, dialog.tickedTechs(), [&](const QString& text) {
         notes.append(text);
-        codesWhenShown.append(state->catalog.Unit(1, 0, 0).TechCode);
+        codesWhenShown.append(side(1).Unit.TechCode);
     });
     QCOMPARE(notes, QStringList({note("Crawler Bane", "Beast"), note("Beast Hide", "Beast")}));
     QCOMPARE(codesWhenShown, QStringList({"", ""}));
-    QCOMPARE(state->catalog.Unit(1, 0, 0).TechCode,
-             QStringLiteral("SharpEdge-CrawlerBane-BeastHide-"));
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("Sharp Edge, Crawler Bane, Beast Hide"));
-    QCOMPARE(state->acc.HackDmgUpgradeAdd, 2.0f);
-    QCOMPARE(state->acc.HPUpgradeAdd, 10.0f);
+    QCOMPARE(side(1).Unit.TechCode, QStringLiteral("SharpEdge-CrawlerBane-BeastHide-"));
+    QCOMPARE(side(1).TechText, QStringLiteral("Sharp Edge, Crawler Bane, Beast Hide"));
+    QCOMPARE(applied(1).HackDmgUpgradeAdd, 2.0f);
+    QCOMPARE(applied(1).HPUpgradeAdd, 10.0f);
 }
 
 // The enemy changes while the dialog is open: its restricted tech is
 // dropped without a note.
-void TestTechSelection::restrictedSkippedForNewEnemy() {
+void TestTechDialog::restrictedSkippedForNewEnemy() {
     pick(2, Stonebeast);
-    TechDialogState dialog;
+    TechDialog dialog;
     open(1, dialog);
     tick(dialog, {"CrawlerBane", "SharpEdge"});
     pick(2, Bowman);
 
-    QStringList notes;
-    ApplyTechSelection(*state, dialog, [&notes](const QString& n) { notes.append(n); });
-    QVERIFY(notes.isEmpty());
-    QCOMPARE(state->p1.CurrentTech, QStringLiteral("Sharp Edge"));
-    QCOMPARE(state->p1.CurrentTechCode, QStringLiteral("SharpEdge-"));
-    QCOMPARE(state->p1.TechCostGold, 50);
-    QCOMPARE(state->p1.TechCostFavor, 0);
-    QCOMPARE(state->acc.HackDmgUpgradeAdd, 0.0f);
-    QCOMPARE(state->acc.PierceDmgUpgradeAdd, 0.0f);
+    QVERIFY(apply(1, dialog).isEmpty());
+    QCOMPARE(side(1).TechText, QStringLiteral("Sharp Edge"));
+    QCOMPARE(side(1).AppliedTechs, QStringList{"SharpEdge"});
+    QCOMPARE(side(1).Unit.TechCode, QStringLiteral("SharpEdge-"));
+    QCOMPARE(side(1).TechCost.Gold, 50);
+    QCOMPARE(side(1).TechCost.Favor, 0);
+    QCOMPARE(applied(1).HackDmgUpgradeAdd, 0.0f);
+    QCOMPARE(applied(1).PierceDmgUpgradeAdd, 0.0f);
 }
 
-void TestTechSelection::selectAll_data() {
+void TestTechDialog::selectAll_data() {
     QTest::addColumn<Ticks>("before");
     QTest::addColumn<Ticks>("after");
 
@@ -483,19 +479,18 @@ void TestTechSelection::selectAll_data() {
     QTest::newRow("no box") << Ticks{} << Ticks{};
 }
 
-void TestTechSelection::selectAll() {
+void TestTechDialog::selectAll() {
     QFETCH(Ticks, before);
     QFETCH(Ticks, after);
 
-    TechDialogState dialog;
+    TechDialog dialog;
     dialog.ticked.assign(before.begin(), before.end());
-    dialog.ShownTechCount = qint16(before.size());
-    SelectAllTechs(dialog);
+    dialog.selectAll();
     QCOMPARE(ticks(dialog), after);
 }
 
 // Room for 51 boxes: further matches are not listed.
-void TestTechSelection::fiftyOneBoxes() {
+void TestTechDialog::fiftyOneBoxes() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
@@ -509,34 +504,36 @@ void TestTechSelection::fiftyOneBoxes() {
         techs += "Many;Many " + QByteArray::number(i) + ";0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;;\r\n";
     QVERIFY(testsupport::writeFile(path("techs.txt"), techs));
 
-    AppState many;
-    QCOMPARE(StartUp(many, dir.path()).kind, LoadOutcome::Complete);
-    many.p1.Unit.TechCode = QStringLiteral("Many-");
-    BeginTechSelection(many, 1);
-    TechDialogState dialog;
-    QCOMPARE(OpenTechDialog(many, dialog, dir.path(), Dot).kind, TechLoadOutcome::Loaded);
-    QCOMPARE(dialog.ShownTechCount, qint16(51));
-    QCOMPARE(dialog.ShownTechs.size(), size_t(51));
+    Matchup many;
+    QCOMPARE(many.load(dir.path()).kind, LoadOutcome::Complete);
+    TechRecord tech;
+    tech.Name = QStringLiteral("Many");
+    many.applyTechs(Side::One, {tech}); // remembers "Many-" for the ticks
+    many.beginTechSelection(Side::One);
+    QCOMPARE(many.reloadTechCatalog().kind, TechLoadOutcome::Loaded);
+    const TechDialog dialog = TechDialog::Open(many, Side::One, many.techCatalog().get());
+    QCOMPARE(dialog.shownTechCount(), 51);
     QCOMPARE(dialog.ShownTechs.back().Index, qint16(50));
     QCOMPARE(dialog.captions.last(), QStringLiteral("Many 50"));
     QCOMPARE(ticks(dialog), Ticks(51, true));
 }
 
 // A faulty tech file is handed back for the caller to end the program; the
-// opening has zeroed the percentages by then.
-void TestTechSelection::failedLoad() {
+// dialog then lists nothing.
+void TestTechDialog::failedLoad() {
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
-    state->acc.CrushArmUpgrade = 3;
-    BeginTechSelection(*state, 1);
-    TechDialogState dialog;
-    const TechLoadOutcome outcome = OpenTechDialog(*state, dialog, empty.path(), Dot);
+    Matchup broken;
+    QVERIFY(testsupport::writeFile(empty.filePath(QStringLiteral("civs.txt")), ""));
+    broken.load(empty.path());
+    QVERIFY(!broken.techCatalog());
+    const TechLoadOutcome outcome = broken.reloadTechCatalog();
     QCOMPARE(outcome.kind, TechLoadOutcome::MissingFile);
     QVERIFY(outcome.message.startsWith(QStringLiteral("Can't find ")));
-    QCOMPARE(state->acc.CrushArmUpgrade, 0.0f);
-    QCOMPARE(dialog.ShownTechCount, qint16(0));
-    QVERIFY(dialog.ShownTechs.empty());
+    const TechDialog dialog = TechDialog::Open(broken, Side::One, broken.techCatalog().get());
+    QCOMPARE(dialog.shownTechCount(), 0);
+    QVERIFY(dialog.noTech);
 }
 
-QTEST_GUILESS_MAIN(TestTechSelection)
-#include "tst_techselection.moc"
+QTEST_GUILESS_MAIN(TestTechDialog)
+#include "tst_techdialog.moc"

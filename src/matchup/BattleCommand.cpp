@@ -1,23 +1,36 @@
 #include "BattleCommand.h"
 
-#include "upgrades/AppliedTechs.h"
-
 #include <QRegularExpression>
 
-QStringList BattleCommandArguments(const AppState& state, const QString& dataDir) {
+QStringList BattleCommandArguments(const Matchup& matchup, const QString& dataDir) {
     QStringList args{QStringLiteral("--data"), dataDir};
-    for (int side = 1; side <= 2; ++side) {
-        const SideState& s = state.Side(side);
-        const QString n = QString::number(side);
+    for (const Side side : BothSides) {
+        const MatchupSide& s = matchup.side(side);
+        const QString n = QString::number(SideNumber(side));
         args << QStringLiteral("--civ") + n << s.Unit.Civ << QStringLiteral("--unit") + n
              << s.Unit.Name << QStringLiteral("--qty") + n << s.QtyText;
         // An empty list is a SET with nothing ticked, which still writes "None".
-        if (!s.CurrentTech.isEmpty())
-            args << QStringLiteral("--techs") + n << AppliedTechNames(s).join(QLatin1Char(','));
+        if (s.AppliedTechs)
+            args << QStringLiteral("--techs") + n << s.AppliedTechs->join(QLatin1Char(','));
     }
-    if (!state.SimRange)
+    if (!matchup.simRange())
         args << QStringLiteral("--no-range");
     return args;
+}
+
+QString ReportTechLineNote(const Matchup& matchup) {
+    QStringList sides;
+    for (const Side side : BothSides) {
+        const MatchupSide& s = matchup.side(side);
+        if (s.AppliedTechs && s.TechText.isEmpty())
+            sides.append(QString::number(SideNumber(side)));
+    }
+    if (sides.isEmpty())
+        return {};
+    return QStringLiteral("The command's report names the applied techs of side ") +
+           sides.join(QStringLiteral(" and ")) +
+           QStringLiteral("; the main window's report leaves them out, because the tech dialog "
+                          "was opened again after SET.");
 }
 
 QString ShellQuoted(const QString& argument) {

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "upgrades/AppState.h"
-#include "upgrades/PanelText.h"
+#include "catalog/UnitRecord.h"
+#include "matchup/PanelText.h"
 
 #include <QDir>
 #include <QFile>

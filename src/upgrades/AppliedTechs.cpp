@@ -1,8 +1,0 @@
-#include "AppliedTechs.h"
-
-QStringList AppliedTechNames(const SideState& side) {
-    if (side.CurrentTech.isEmpty())
-        return {};
-    // The code ends in "-" after every Name.
-    return side.CurrentTechCode.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-}
