@@ -212,8 +212,10 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
             else
                 tip += html(c->Message) + QStringLiteral("&#10;");
             tip += QStringLiteral("value ") + valueText(c->Value1) + QStringLiteral(" and ") +
-                   valueText(c->Value2) + QStringLiteral(", lost ") + valueText(c->Lost1) +
-                   QStringLiteral(" and ") + valueText(c->Lost2);
+                   valueText(c->Value2);
+            if (c->Ok) // a battle that was not fought lost nothing that can be told
+                tip += QStringLiteral(", lost ") + valueText(c->Lost1) + QStringLiteral(" and ") +
+                       valueText(c->Lost2);
             out += QStringLiteral("<td class=\"c\" data-v=\"") +
                    QString::number(MatrixMargin(*c), 'f', 3) +
                    QStringLiteral("\" style=\"background:") + cellColour(*c) +
@@ -253,34 +255,35 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
     return out.toUtf8();
 }
 
+bool WriteAll(QIODevice* device, const QByteArray& bytes, QString* error) {
+    // A short write is no failure yet: the next one tells the system's reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            *error = device->errorString();
+            return false;
+        }
+        done += static_cast<qsizetype>(n);
+    }
+    return true;
+}
+
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
                  const MatrixQuery& query, const MatrixRun& run, QString* error) {
-    // A short write is no failure yet: the next one tells the system's reason.
-    auto put = [device, error](const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                *error = device->errorString();
-                return false;
-            }
-            done += static_cast<qsizetype>(n);
-        }
-        return true;
-    };
     switch (format) {
     case MatrixFormat::Html:
-        return put(MatrixHtml(catalog, query, run));
+        return WriteAll(device, MatrixHtml(catalog, query, run), error);
     case MatrixFormat::Csv: {
         QByteArray bytes = MatrixCsvHeader();
         for (const MatrixCell& c : run.Cells)
             bytes += MatrixCsvRow(catalog, c);
-        return put(bytes);
+        return WriteAll(device, bytes, error);
     }
     case MatrixFormat::JsonLines: {
         QByteArray bytes;
         for (const MatrixCell& c : run.Cells)
             bytes += MatrixJsonLine(catalog, c);
-        return put(bytes);
+        return WriteAll(device, bytes, error);
     }
     }
     return false;

@@ -25,6 +25,10 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run);
 
+// Writes all of bytes, continuing short writes. False (with the device's
+// error) when a write fails.
+bool WriteAll(QIODevice* device, const QByteArray& bytes, QString* error);
+
 // The whole run in one format. False (with the device's error) when a write fails.
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
                  const MatrixQuery& query, const MatrixRun& run, QString* error);
