@@ -5,7 +5,8 @@
 #              checks on), the threaded tests under ThreadSanitizer, and runs
 #              each fuzzer once over its corpus
 #   make package builds the Debian package build/release/kelvador_<version>_<arch>.deb
-.PHONY: run test build package bench fuzz clean format
+#   make balance writes docs/balance.html again from the shipped data
+.PHONY: run test build package balance bench fuzz clean format
 
 JOBS ?= $(shell nproc)
 
@@ -31,6 +32,12 @@ test: build
 
 package: build
 	cmake --build --preset release --target package
+
+balance:
+	@tools/setup.sh
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target kelvador-sim
+	tools/balance.sh build/release/program/kelvador-sim docs/balance.html
 
 bench: build
 	tools/bench.sh build/release

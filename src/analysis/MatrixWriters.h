@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Matrix.h"
+#include "analysis/MatrixHtml.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,6 @@ bool MatrixCellOverflows(const MatrixCell& cell);
 QByteArray MatrixCsvHeader();
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
-QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run);
 
 // Writes all of bytes, continuing short writes. False (with the device's
 // error) when a write fails.

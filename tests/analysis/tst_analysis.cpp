@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -330,30 +329,6 @@ private slots:
         QCOMPARE(run.Threads, threads);
         QVERIFY(run.ThreadError.isEmpty());
         QVERIFY(!run.Cancelled);
-    }
-
-    void htmlIsWellFormedWithOneCellPerMatchup() {
-        const MatrixQuery query = smallMatrix(2);
-        const MatrixRun run = RunMatrix(m_state.catalog, query);
-        const QByteArray page = written(m_state.catalog, query, run, MatrixFormat::Html);
-        QVERIFY(!page.contains("http://") && !page.contains("https://") && !page.contains(" src="));
-        QXmlStreamReader xml(page);
-        qint64 cells = 0;
-        qint64 tooltips = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("td") &&
-                xml.attributes().value(QLatin1String("class")) == QLatin1String("c")) {
-                ++cells;
-                if (xml.attributes()
-                        .value(QLatin1String("title"))
-                        .contains(QLatin1String("rounds")))
-                    ++tooltips;
-            }
-        }
-        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(cells, qint64(run.Cells.size()));
-        QCOMPARE(tooltips, cells);
     }
 };
 

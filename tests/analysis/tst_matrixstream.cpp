@@ -3,7 +3,6 @@
 #include "analysis/MatrixWriters.h"
 #include "upgrades/AppState.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <mutex>
@@ -271,8 +270,8 @@ private slots:
     }
 
     // A cell that could not be fought (a bonus multiplier that is not a
-    // number) tells its values but no battle and no lost values, in every
-    // format.
+    // number) tells its values but no battle and no lost values (the page's
+    // own tests check the same of HTML).
     void failedCellWritesNoLostValues() {
         Catalog catalog;
         catalog.CivEntries = {QStringLiteral("North")};
@@ -301,12 +300,6 @@ private slots:
                             "\"civ2\":\"North\",\"unit2\":\"Pike\",\"qty2\":2,\"winner\":null,"
                             "\"survivors1\":null,\"survivors2\":null,\"rounds\":null,"
                             "\"value1\":100,\"value2\":100,\"lost1\":null,\"lost2\":null}\n"));
-        QBuffer page;
-        page.open(QIODevice::WriteOnly);
-        QString error;
-        QVERIFY(WriteMatrix(&page, MatrixFormat::Html, catalog, q, run, &error));
-        QVERIFY(page.data().contains("value 100 and 100"));
-        QVERIFY2(!page.data().contains("lost "), page.data().constData());
     }
 };
 

@@ -357,7 +357,7 @@ private slots:
                                                << "--output" << html);
         QCOMPARE(page.status, 0);
         QVERIFY(page.out.isEmpty());
-        QCOMPARE(testsupport::readFile(html).count("<td class=\"c\""), 16);
+        QVERIFY(testsupport::readFile(html).contains("data-cells=\"16\""));
     }
 
     void units() {
