@@ -4,6 +4,7 @@
 // threads. Also what one small battle costs built from the window's set-up,
 // with and without its report.
 #include "analysis/Matrix.h"
+#include "analysis/MatrixStream.h"
 #include "analysis/MatrixWriters.h"
 #include "battle/HitCounting.h"
 #include "matchup/Matchup.h"
@@ -12,6 +13,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
@@ -51,6 +56,59 @@ double processSeconds() {
 
 QString perSecond(double count, double seconds) {
     return QString::number(count / seconds, 'f', 0);
+}
+
+// The resident memory of this process in MB: its peak (VmHWM) or now (VmRSS).
+double residentMB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() /
+                   1024.0;
+    return -1;
+}
+
+// Starts a new peak: the kernel sets VmHWM back to what is resident now.
+bool resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A matrix of the generated catalog streamed as CSV to /dev/null, rows made
+// on the workers: its time and the peak resident memory while it ran.
+void streamedMatrix(QTextStream& out, const Catalog& catalog, const MatrixQuery& query,
+                    const QString& what) {
+    QFile sink(QStringLiteral("/dev/null"));
+    if (!sink.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        out << "cannot open /dev/null\n";
+        return;
+    }
+    const bool newPeak = resetPeak();
+    QByteArray block = MatrixCsvHeader();
+    QString error;
+    MatrixStream stream;
+    stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
+    stream.Sink = [&](const MatrixCell&, const QByteArray& row) {
+        block += row;
+        if (block.size() < 64 * 1024)
+            return true;
+        const bool ok = WriteAll(&sink, block, &error);
+        block.resize(0);
+        return ok;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const MatrixStreamResult run = StreamMatrix(catalog, query, stream);
+    const double wall = seconds(timer);
+    out << what << ": " << run.Written << " cells as CSV to /dev/null on " << run.Threads
+        << (run.Threads == 1 ? " thread: " : " threads: ") << QString::number(wall, 'f', 1)
+        << " s, " << QString::number(static_cast<double>(run.Written) / wall, 'f', 0)
+        << " battles/s; peak resident memory " << QString::number(residentMB("VmHWM:"), 'f', 1)
+        << " MB" << (newPeak ? "" : " (peak of the whole process)")
+        << " (aim: at most 150 MB, the same for any size)\n";
+    out.flush();
 }
 
 } // namespace
@@ -179,6 +237,42 @@ int main(int argc, char* argv[]) {
         out << "one battle of 10 " << state.side(Side::One).Name << " against 10 "
             << state.side(Side::Two).Name << (withReport ? ", report to memory: " : ", no report: ")
             << QString::number(seconds(timer) / repeats * 1e6, 'f', 1) << " us\n";
+    }
+
+    // The largest catalog the data format allows (10 civilizations of 1001
+    // units), streamed: memory must not grow with the size of the matrix.
+    // KELVADOR_BENCH_CATALOG names a generated folder; otherwise one is
+    // written with kelvador-cataloggen when the build has it.
+    // KELVADOR_BENCH_FULL=1 adds the whole 100.2 M-cell matrix.
+    QString generated = qEnvironmentVariable("KELVADOR_BENCH_CATALOG");
+    QTemporaryDir scratch;
+    const QString generator = QStringLiteral(KELVADOR_TOOLS_DIR "/kelvador-cataloggen");
+    if (generated.isEmpty() && QFileInfo(generator).isExecutable() && scratch.isValid() &&
+        QProcess::execute(generator, {scratch.path()}) == 0)
+        generated = scratch.path();
+    Matchup big;
+    if (generated.isEmpty() || big.load(generated).kind != LoadOutcome::Complete) {
+        out << "generated catalog: none (set KELVADOR_BENCH_CATALOG to a folder written by "
+               "kelvador-cataloggen)\n";
+        return 0;
+    }
+    const Catalog& bigCatalog = *big.catalog();
+    out << "generated catalog: " << bigCatalog.CivEntries.size() << " civilizations, "
+        << bigCatalog.UnitCount[0] << " units in the first; resident now "
+        << QString::number(residentMB("VmRSS:"), 'f', 1) << " MB\n";
+    out.flush();
+    MatrixQuery streamed;
+    streamed.Budget = 3000;
+    streamed.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+    streamed.Jobs = 2;
+    streamed.Civs1 = {0};
+    streamed.Civs2 = {1};
+    streamedMatrix(out, bigCatalog, streamed, QStringLiteral("1 M cells (1001 x 1001)"));
+    streamed.Civs1.clear();
+    streamedMatrix(out, bigCatalog, streamed, QStringLiteral("10 M cells (10010 x 1001)"));
+    if (qEnvironmentVariable("KELVADOR_BENCH_FULL") == QLatin1String("1")) {
+        streamed.Civs2.clear();
+        streamedMatrix(out, bigCatalog, streamed, QStringLiteral("100.2 M cells (10010 x 10010)"));
     }
     return 0;
 }

@@ -1,17 +1,11 @@
 #include "Matrix.h"
 
+#include "MatrixStream.h"
 #include "analysis/MatrixTechs.h"
 #include "battle/HitCounting.h"
 
-#include <QThread>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 int BudgetQuantity(double budget, double unitValue) {
     if (!(unitValue > 0))
@@ -105,84 +99,19 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(qint64, qint64)>& progress,
                     const std::atomic<bool>* cancel) {
     MatrixRun run;
-    run.Rows = MatrixUnits(catalog, query.Civs1, query.Filter1);
-    run.Columns = MatrixUnits(catalog, query.Civs2, query.Filter2);
-    const qint64 columns = static_cast<qint64>(run.Columns.size());
-    const qint64 total = static_cast<qint64>(run.Rows.size()) * columns;
-    const qint64 shards = std::max(query.ShardCount, 1);
-    const qint64 first = std::clamp<qint64>(query.ShardIndex - 1, 0, shards - 1);
-    // Cells first, first + shards, ...: the shard's own cells, in index order.
-    const qint64 count = total > first ? (total - first + shards - 1) / shards : 0;
-    run.Cells.resize(static_cast<size_t>(count));
-    std::vector<char> done(static_cast<size_t>(count), 0);
-
-    std::atomic<qint64> next{0};
-    std::atomic<qint64> finished{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    std::atomic<bool> startFailed{false};
-    auto stopped = [cancel, &startFailed] {
-        return startFailed.load(std::memory_order_relaxed) ||
-               (cancel && cancel->load(std::memory_order_relaxed));
+    MatrixStream stream;
+    stream.Sink = [&run, &onCell](const MatrixCell& cell, const QByteArray&) {
+        if (onCell)
+            onCell(cell);
+        run.Cells.push_back(cell);
+        return true;
     };
-    auto work = [&] {
-        for (;;) {
-            const qint64 slot = next.fetch_add(1);
-            if (slot >= count || stopped())
-                break;
-            const qint64 index = first + slot * shards;
-            MatrixCell cell = FightMatrixCell(catalog, query, index,
-                                              run.Rows[static_cast<size_t>(index / columns)],
-                                              run.Columns[static_cast<size_t>(index % columns)]);
-            if (onCell)
-                onCell(cell);
-            run.Cells[static_cast<size_t>(slot)] = std::move(cell);
-            done[static_cast<size_t>(slot)] = 1;
-            if (finished.fetch_add(1) + 1 == count) {
-                const std::lock_guard lock(mutex);
-                allDone.notify_all();
-            }
-        }
-    };
-
-    int jobs = query.Jobs > 0 ? query.Jobs : QThread::idealThreadCount();
-    jobs = static_cast<int>(std::clamp<qint64>(
-        jobs, 1, std::min<qint64>(std::max<qint64>(count, 1), MaxMatrixThreads)));
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(jobs));
-    for (int t = 0; t < jobs; ++t) {
-        // The system may refuse a thread (a process limit): the run stops
-        // with a message instead of ending the program.
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error& e) {
-            run.ThreadError = QStringLiteral("thread %1 of %2 could not be started: %3")
-                                  .arg(t + 1)
-                                  .arg(jobs)
-                                  .arg(QString::fromLocal8Bit(e.what()));
-            startFailed.store(true);
-            break;
-        }
-    }
-    run.Threads = static_cast<int>(workers.size());
-    if (progress) {
-        std::unique_lock lock(mutex);
-        while (!allDone.wait_for(lock, std::chrono::milliseconds(200),
-                                 [&] { return finished.load() >= count || stopped(); }))
-            progress(finished.load(), count);
-    }
-    for (std::thread& worker : workers)
-        worker.join();
-    if (progress)
-        progress(finished.load(), count);
-
-    if (finished.load() < count) {
-        run.Cancelled = true;
-        std::vector<MatrixCell> kept;
-        for (size_t k = 0; k < run.Cells.size(); ++k)
-            if (done[k])
-                kept.push_back(std::move(run.Cells[k]));
-        run.Cells = std::move(kept);
-    }
+    MatrixStreamResult streamed = StreamMatrix(catalog, query, stream, progress, cancel);
+    run.Rows = std::move(streamed.Rows);
+    run.Columns = std::move(streamed.Columns);
+    // Stopped early for whatever reason: not the whole matrix.
+    run.Cancelled = streamed.Cancelled || !streamed.ThreadError.isEmpty();
+    run.Threads = streamed.Threads;
+    run.ThreadError = streamed.ThreadError;
     return run;
 }

@@ -82,12 +82,13 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
 std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs,
                                     const UnitFilter& filter);
 
-// Fights the cells on Jobs threads; the result is the same for any number of
-// threads. onCell, when set, is called from the worker threads as each cell
-// is done; progress, when set, on the calling thread now and then and once at
-// the end, with the cells done and the cells of the shard. Setting *cancel
-// stops the run early (Cancelled, and only the finished cells kept); so does a
-// thread that cannot be started (ThreadError says why).
+// Fights the cells on Jobs threads and keeps them all (StreamMatrix hands
+// them on instead); the result is the same for any number of threads. onCell,
+// when set, is called on the calling thread with each cell in cell order as
+// the run goes; progress, when set, on the calling thread now and then and
+// once at the end, with the cells done and the cells of the shard. Setting
+// *cancel stops the run early (Cancelled, and every cell fought by then kept);
+// so does a thread that cannot be started (ThreadError says why; no cell kept).
 MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(const MatrixCell&)>& onCell = {},
                     const std::function<void(qint64, qint64)>& progress = {},

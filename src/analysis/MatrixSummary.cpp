@@ -33,20 +33,29 @@ void count(UnitSummary& s, const MatrixCell& cell, int side) {
 
 } // namespace
 
-MatrixSummary SummarizeMatrix(const MatrixRun& run) {
+MatrixSummary EmptyMatrixSummary(const std::vector<MatrixUnit>& rows,
+                                 const std::vector<MatrixUnit>& columns) {
     MatrixSummary summary;
-    for (const MatrixUnit& u : run.Rows)
+    for (const MatrixUnit& u : rows)
         summary.Rows.push_back({.Side = 1, .Unit = u});
-    for (const MatrixUnit& u : run.Columns)
+    for (const MatrixUnit& u : columns)
         summary.Columns.push_back({.Side = 2, .Unit = u});
-    const qint64 columns = static_cast<qint64>(run.Columns.size());
-    const qint64 total = static_cast<qint64>(run.Rows.size()) * columns;
-    for (const MatrixCell& cell : run.Cells) {
-        if (!cell.Ok || cell.Index < 0 || cell.Index >= total)
-            continue;
-        count(summary.Rows[static_cast<size_t>(cell.Index / columns)], cell, 1);
-        count(summary.Columns[static_cast<size_t>(cell.Index % columns)], cell, 2);
-    }
+    return summary;
+}
+
+void AddToMatrixSummary(MatrixSummary& summary, const MatrixCell& cell) {
+    const qint64 columns = static_cast<qint64>(summary.Columns.size());
+    const qint64 total = static_cast<qint64>(summary.Rows.size()) * columns;
+    if (!cell.Ok || cell.Index < 0 || cell.Index >= total)
+        return;
+    count(summary.Rows[static_cast<size_t>(cell.Index / columns)], cell, 1);
+    count(summary.Columns[static_cast<size_t>(cell.Index % columns)], cell, 2);
+}
+
+MatrixSummary SummarizeMatrix(const MatrixRun& run) {
+    MatrixSummary summary = EmptyMatrixSummary(run.Rows, run.Columns);
+    for (const MatrixCell& cell : run.Cells)
+        AddToMatrixSummary(summary, cell);
     return summary;
 }
 

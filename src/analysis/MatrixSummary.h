@@ -45,6 +45,11 @@ struct MatrixSummary {
 
 // The summary of the run's cells (a shard's cells summarise that shard only).
 MatrixSummary SummarizeMatrix(const MatrixRun& run);
+// A summary of these rows and columns with nothing counted yet, and one more
+// cell counted into it: a streamed matrix is summarised as its cells come.
+MatrixSummary EmptyMatrixSummary(const std::vector<MatrixUnit>& rows,
+                                 const std::vector<MatrixUnit>& columns);
+void AddToMatrixSummary(MatrixSummary& summary, const MatrixCell& cell);
 
 // "side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,
 // bothDamageShare,meanValueRatio" and a line end; a share or ratio without

@@ -137,36 +137,37 @@ QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
     return (o.text() + QLatin1Char('\n')).toUtf8();
 }
 
+bool WriteAll(QIODevice* device, const QByteArray& bytes, QString* error) {
+    // A short write is no failure yet: the next one tells the system's reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            *error = device->errorString();
+            return false;
+        }
+        done += static_cast<qsizetype>(n);
+    }
+    return true;
+}
+
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
                  const MatrixQuery& query, const MatrixRun& run, QString* error) {
-    // A short write is no failure yet: the next one tells the system's reason.
-    auto put = [device, error](const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                *error = device->errorString();
-                return false;
-            }
-            done += static_cast<qsizetype>(n);
-        }
-        return true;
-    };
     switch (format) {
     case MatrixFormat::Html:
-        return put(MatrixHtml(catalog, query, run));
+        return WriteAll(device, MatrixHtml(catalog, query, run), error);
     case MatrixFormat::Csv: {
         QByteArray bytes = MatrixCsvHeader();
         for (const MatrixCell& c : run.Cells)
             bytes += MatrixCsvRow(catalog, c);
-        return put(bytes);
+        return WriteAll(device, bytes, error);
     }
     case MatrixFormat::Summary:
-        return put(MatrixSummaryCsv(catalog, SummarizeMatrix(run)));
+        return WriteAll(device, MatrixSummaryCsv(catalog, SummarizeMatrix(run)), error);
     case MatrixFormat::JsonLines: {
         QByteArray bytes;
         for (const MatrixCell& c : run.Cells)
             bytes += MatrixJsonLine(catalog, c);
-        return put(bytes);
+        return WriteAll(device, bytes, error);
     }
     }
     return false;

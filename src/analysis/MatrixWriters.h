@@ -36,6 +36,9 @@ QString MatrixCivName(const Catalog& catalog, const MatrixUnit& unit);
 const QString& MatrixUnitName(const Catalog& catalog, const MatrixUnit& unit);
 // A CSV field, quoted as RFC 4180 asks when it holds a comma, quote or line end.
 QString CsvField(const QString& text);
+// Writes all of bytes, continuing short writes. False (with the device's
+// error) when a write fails.
+bool WriteAll(QIODevice* device, const QByteArray& bytes, QString* error);
 
 // The whole run in one format. False (with the device's error) when a write fails.
 bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,

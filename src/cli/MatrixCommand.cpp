@@ -5,6 +5,8 @@
 #include "Setup.h"
 
 #include "analysis/Matrix.h"
+#include "analysis/MatrixStream.h"
+#include "analysis/MatrixSummary.h"
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
 
@@ -12,11 +14,40 @@
 
 #include <cmath>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace cli {
 
 namespace {
+
+// The most cells an HTML page is made of: it is built whole in memory and a
+// browser cannot show much more.
+constexpr qint64 MaxHtmlCells = 250000;
+// Rows are written out in blocks of about this many bytes.
+constexpr qsizetype WriteBlock = 64 * 1024;
+
+// While it lives, a write to a pipe that nobody reads any more fails with
+// EPIPE instead of ending the process.
+class IgnoredBrokenPipe {
+public:
+    IgnoredBrokenPipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
+    }
+    ~IgnoredBrokenPipe() {
+        if (saved_)
+            ::sigaction(SIGPIPE, &previous_, nullptr);
+    }
+    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
+    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool saved_ = false;
+};
 
 struct MatrixArgs {
     QString dataDir;
@@ -62,7 +93,11 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         QStringLiteral("format"),
         QStringLiteral("csv (default), jsonl, html, or summary: one CSV row per row unit and per "
                        "column unit with its cells, wins, draws, losses, win share, the share "
-                       "over the cells where both sides deal damage, and the mean value ratio."),
+                       "over the cells where both sides deal damage, and the mean value ratio. "
+                       "CSV and JSON lines are written row by row as the battles finish, and the "
+                       "summary is counted as they finish, for a matrix of any size; an HTML page "
+                       "holds at most %1 cells.")
+            .arg(MaxHtmlCells),
         QStringLiteral("csv|jsonl|html|summary"), QStringLiteral("csv"));
     const QCommandLineOption output(
         QStringLiteral("output"),
@@ -184,6 +219,17 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
             return UsageError;
         q.Techs = std::make_shared<const TechCatalog>(setup.techs());
     }
+    if (args.format == MatrixFormat::Html) {
+        const qint64 rows = static_cast<qint64>(MatrixUnits(catalog, q.Civs1, q.Filter1).size());
+        const qint64 columns = static_cast<qint64>(MatrixUnits(catalog, q.Civs2, q.Filter2).size());
+        if (rows * columns > MaxHtmlCells) {
+            err << Program << "matrix: an HTML page holds at most " << MaxHtmlCells
+                << " cells, and this matrix has " << rows * columns << " (" << rows << " x "
+                << columns << "): choose fewer units with --civ1, --civ2 and the filters, or use "
+                << "--format summary, csv or jsonl\n";
+            return UsageError;
+        }
+    }
 
     // A target that cannot be written is found before hours of battles.
     out.flush();
@@ -193,6 +239,10 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
             << '\n';
         return DataError;
     }
+
+    // A reader that goes away (matrix ... | head -1) makes the next write fail
+    // instead of ending the program: the run then stops.
+    const IgnoredBrokenPipe ignored;
 
     // Progress only where somebody watches it.
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -204,38 +254,104 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
             err << '\r' << Program << "matrix: " << done << " of " << total << " battles";
             err.flush();
         };
-    const MatrixRun run = RunMatrix(catalog, q, {}, progress);
+
+    qint64 written = 0;
+    qint64 failed = 0;
+    qint64 overflowed = 0;
+    QString firstFailure;
+    auto tally = [&](const MatrixCell& c) {
+        ++written;
+        if (!c.Ok && failed++ == 0)
+            firstFailure = c.Message;
+        if (MatrixCellOverflows(c))
+            ++overflowed;
+    };
+    QString error;
+    std::vector<MatrixUnit> rows;
+    std::vector<MatrixUnit> columns;
+    int threads = 0;
+    QString threadError;
+    if (args.format == MatrixFormat::Html) {
+        const MatrixRun run = RunMatrix(catalog, q, {}, progress);
+        if (run.ThreadError.isEmpty()) {
+            for (const MatrixCell& c : run.Cells)
+                tally(c);
+            if (!WriteMatrix(target.device(), args.format, catalog, q, run, &error) &&
+                error.isEmpty())
+                error = QStringLiteral("write failed");
+        }
+        rows = run.Rows;
+        columns = run.Columns;
+        threads = run.Threads;
+        threadError = run.ThreadError;
+    } else {
+        // Rows are made on the workers; this thread only gathers them into
+        // blocks and writes those out, in cell order, as the run goes.
+        QIODevice* device = target.device();
+        QByteArray block = args.format == MatrixFormat::Csv ? MatrixCsvHeader() : QByteArray();
+        block.reserve(WriteBlock + 4096);
+        auto flush = [&] {
+            const bool ok = WriteAll(device, block, &error);
+            block.resize(0); // keeps its room
+            return ok;
+        };
+        MatrixStream stream;
+        const bool summary = args.format == MatrixFormat::Summary;
+        // The summary is counted as the cells come and written at the end.
+        MatrixSummary counted = EmptyMatrixSummary(MatrixUnits(catalog, q.Civs1, q.Filter1),
+                                                   MatrixUnits(catalog, q.Civs2, q.Filter2));
+        if (summary)
+            block = MatrixSummaryCsvHeader();
+        else if (args.format == MatrixFormat::Csv)
+            stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
+        else
+            stream.Format = [&catalog](const MatrixCell& c) { return MatrixJsonLine(catalog, c); };
+        stream.Sink = [&](const MatrixCell& c, const QByteArray& text) {
+            tally(c);
+            if (summary) {
+                AddToMatrixSummary(counted, c);
+                return true;
+            }
+            block += text;
+            return block.size() < WriteBlock || flush();
+        };
+        if (!summary)
+            stream.Flush = flush;
+        MatrixStreamResult run = StreamMatrix(catalog, q, stream, progress);
+        rows = std::move(run.Rows);
+        columns = std::move(run.Columns);
+        threads = run.Threads;
+        threadError = run.ThreadError;
+        if (summary && run.ThreadError.isEmpty() && !run.SinkFailed) {
+            for (const UnitSummary& u : counted.Rows)
+                block += MatrixSummaryCsvRow(catalog, u);
+            for (const UnitSummary& u : counted.Columns)
+                block += MatrixSummaryCsvRow(catalog, u);
+            if (!flush() && error.isEmpty())
+                error = QStringLiteral("write failed");
+        }
+        if (run.SinkFailed && error.isEmpty())
+            error = QStringLiteral("write failed");
+    }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (terminal)
         err << '\n';
-    if (!run.ThreadError.isEmpty()) {
-        err << Program << "matrix: " << run.ThreadError << "; nothing written\n";
+    if (!threadError.isEmpty()) {
+        err << Program << "matrix: " << threadError << "; nothing written\n";
         return DataError;
     }
-
-    QString error;
-    if (!WriteMatrix(target.device(), args.format, catalog, q, run, &error) || !target.commit()) {
+    if (!error.isEmpty() || !target.commit()) {
         if (error.isEmpty())
             error = target.errorString();
         err << Program << "cannot write " << target.shownName() << ": " << error << '\n';
         return DataError;
     }
-
-    qint64 failed = 0;
-    qint64 overflowed = 0;
-    QString firstFailure;
-    for (const MatrixCell& c : run.Cells) {
-        if (!c.Ok && failed++ == 0)
-            firstFailure = c.Message;
-        if (MatrixCellOverflows(c))
-            ++overflowed;
-    }
-    err << Program << "matrix: " << run.Rows.size() << " x " << run.Columns.size() << " units, "
-        << run.Cells.size() << " battles";
+    err << Program << "matrix: " << rows.size() << " x " << columns.size() << " units, " << written
+        << " battles";
     if (q.ShardCount > 1)
         err << " (shard " << q.ShardIndex << '/' << q.ShardCount << ')';
-    err << " in " << QString::number(seconds, 'f', 2) << " s on " << run.Threads
-        << (run.Threads == 1 ? " thread" : " threads");
+    err << " in " << QString::number(seconds, 'f', 2) << " s on " << threads
+        << (threads == 1 ? " thread" : " threads");
     if (failed > 0)
         err << "; " << failed << " could not be fought: " << firstFailure;
     if (overflowed > 0)
