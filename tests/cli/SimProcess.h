@@ -22,6 +22,7 @@ struct RunOptions {
     QString standardOutputFile;          // empty: captured
     std::function<void()> childModifier; // run in the child before the program starts
     QStringList environment;             // "NAME=value" added to the test's own
+    QString program;                     // empty: the built kelvador-sim
 };
 
 inline Run sim(const QStringList& arguments, const RunOptions& options = {}) {
@@ -37,7 +38,9 @@ inline Run sim(const QStringList& arguments, const RunOptions& options = {}) {
                                entry.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
     }
-    process.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), arguments);
+    process.start(options.program.isEmpty() ? QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim")
+                                            : options.program,
+                  arguments);
     Run run;
     if (!process.waitForFinished(60000))
         return run;

@@ -380,8 +380,31 @@ private slots:
         options.environment = {QStringLiteral("ASAN_OPTIONS=") + asan +
                                (asan.isEmpty() ? QString() : QStringLiteral(":")) +
                                QStringLiteral("detect_leaks=0")};
+        // The build and source folders may be closed to other users (a clone
+        // in a private temporary folder): the program and its data run from
+        // a folder that user can reach.
+        QTemporaryDir reach;
+        QVERIFY(reach.isValid());
+        const QFileDevice::Permissions reachable = QFileDevice::ReadOwner |
+                                                   QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(reach.path(), reachable));
+        options.program = reach.filePath(QStringLiteral("kelvador-sim"));
+        QVERIFY(QFile::copy(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"), options.program));
+        QVERIFY(QFile::setPermissions(options.program, reachable));
+        const QString data = reach.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkdir(data));
+        QVERIFY(QFile::setPermissions(data, reachable));
+        for (const QString& name : QDir(worked()).entryList(QDir::Files)) {
+            const QString copy = data + QLatin1Char('/') + name;
+            QVERIFY(QFile::copy(worked() + QLatin1Char('/') + name, copy));
+            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        }
         const simtest::Run run =
-            simtest::sim({"matrix", "--data", worked(), "--budget", "300", "--jobs", "2"}, options);
+            simtest::sim({"matrix", "--data", data, "--budget", "300", "--jobs", "2"}, options);
         if (run.status == 99)
             QSKIP("cannot change to another user here");
         QCOMPARE(run.status, 1);
