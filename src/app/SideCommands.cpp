@@ -2,6 +2,7 @@
 
 #include "platform/BrowserLookup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,9 @@ void TryWays(const QList<QStringList>& ways, qsizetype next, const QString& fail
 void Open(QList<QStringList> (*lookup)(const QString&), const QString& target,
           const QString& failure, const Seams& seams, QWidget* mainWindow, bool focusBack) {
     const QPointer<QWidget> window(mainWindow);
-    QtConcurrent::run(lookup, target).then(mainWindow, [=](const QList<QStringList>& ways) {
+    // The answer comes back on the application's thread even when the window
+    // has gone in the meantime; TryWays then does nothing.
+    QtConcurrent::run(lookup, target).then(qApp, [=](const QList<QStringList>& ways) {
         TryWays(ways, 0, failure, seams, window, focusBack);
     });
 }

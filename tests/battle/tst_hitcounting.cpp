@@ -290,6 +290,8 @@ void TestHitCounting::sequenceOfRandomUnits() {
             // them healing: long sequences that cross many grids. Healing goes on
             // for some 2^24 hits before the float sticks; a prefix tells enough.
             hp = std::fabs(hp);
+            if (hp == 0 || std::isnan(hp))
+                hp = 1000.0f; // no exponent to scale the damage from
             const int shift = static_cast<int>(random() % 17);
             const float mantissa = 1.0f + static_cast<float>(random() % 1024) / 1024.0f;
             damage = std::ldexp(mantissa, std::ilogb(hp) - shift);
