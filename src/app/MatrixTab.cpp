@@ -156,7 +156,7 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     const QStringList types = UnitTypes(*m_matchup.catalog());
     for (const Side n : BothSides)
         addSideControls(sides, n, types);
-    sides->setColumnStretch(7, 1);
+    sides->setColumnStretch(8, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(sides);
@@ -193,15 +193,14 @@ void MatrixTab::addSideControls(QGridLayout* grid, Side n, const QStringList& ty
     auto* caption = new QLabel(n == Side::One ? QStringLiteral("Rows (side 1):")
                                               : QStringLiteral("Columns (side 2):"));
     caption->setBuddy(m_cboTechs[n]);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(m_cboTechs[n], row, 1);
-    grid->addWidget(m_chkLand[n], row, 2);
-    grid->addWidget(m_chkSea[n], row, 3);
-    grid->addWidget(m_chkAir[n], row, 4);
     auto* type = new QLabel(QStringLiteral("Type:"));
     type->setBuddy(m_cboType[n]);
-    grid->addWidget(type, row, 5);
-    grid->addWidget(m_cboType[n], row, 6);
+    QWidget* const cells[] = {caption,      m_cboTechs[n], new QLabel(QStringLiteral("Kind:")),
+                              m_chkLand[n], m_chkSea[n],   m_chkAir[n],
+                              type,         m_cboType[n]};
+    int column = 0;
+    for (QWidget* cell : cells)
+        grid->addWidget(cell, row, column++);
 }
 
 bool MatrixTab::readQuery(MatrixQuery* query, QString* why) const {
