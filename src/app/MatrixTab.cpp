@@ -4,6 +4,7 @@
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
+#include "rules/TechRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -361,4 +362,14 @@ void MatrixTab::openCell(const QModelIndex& index) {
     quantities[Side::One] = IntText(cell->Quantity1);
     quantities[Side::Two] = IntText(cell->Quantity2);
     m_matchup.loadMatchup(civs, units, quantities);
+    // The cell's techs too, as SET with them ticked: the same battle as the cell's.
+    if (!m_query.Techs)
+        return;
+    for (const Side n : BothSides) {
+        const QStringList& names = n == Side::One ? cell->Techs1 : cell->Techs2;
+        if (names.isEmpty())
+            continue;
+        m_matchup.beginTechSelection(n);
+        m_matchup.applyTechs(n, FindTechs(*m_query.Techs, names));
+    }
 }

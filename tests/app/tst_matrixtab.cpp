@@ -37,6 +37,8 @@ private slots:
     void firstClickSortsDescending_data();
     void firstClickSortsDescending();
     void noKindTickedRunsNothing();
+    void doubleClickLoadsTheCellsTechs_data();
+    void doubleClickLoadsTheCellsTechs();
 
 private:
     template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
@@ -331,6 +333,49 @@ void TestMatrixTab::noKindTickedRunsNothing() {
     QVERIFY(runMatrix());
     QCOMPARE(matrix()->model()->unitColumns(), 1);
     QCOMPARE(child<QLabel>("lblMatrixStatus")->text(), QString());
+}
+
+void TestMatrixTab::doubleClickLoadsTheCellsTechs_data() {
+    QTest::addColumn<bool>("allTechs1");
+    QTest::addColumn<bool>("allTechs2");
+    QTest::newRow("side 1 all") << true << false;
+    QTest::newRow("side 2 all") << false << true;
+    QTest::newRow("both all") << true << true;
+}
+
+void TestMatrixTab::doubleClickLoadsTheCellsTechs() {
+    QFETCH(bool, allTechs1);
+    QFETCH(bool, allTechs2);
+    open();
+    child<QComboBox>("cboTechs1")->setCurrentIndex(allTechs1 ? 1 : 0);
+    child<QComboBox>("cboTechs2")->setCurrentIndex(allTechs2 ? 1 : 0);
+    QVERIFY(runMatrix());
+    auto* view = child<QTableView>("matrixView");
+    const MatrixModel* model = matrix()->model();
+    int withTechs = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->unitColumns(); ++c) {
+            const MatrixCell* cell = model->cell(r, c);
+            QVERIFY(cell && cell->Ok);
+            emit view->doubleClicked(view->model()->index(r, c));
+            const Matchup& matchup = window->matchup();
+            QCOMPARE(matchup.side(Side::One).AppliedTechs.value_or(QStringList()), cell->Techs1);
+            QCOMPARE(matchup.side(Side::Two).AppliedTechs.value_or(QStringList()), cell->Techs2);
+            withTechs += cell->Techs1.isEmpty() && cell->Techs2.isEmpty() ? 0 : 1;
+            // The main window now fights the cell's battle.
+            BattleSetup setup;
+            QString message;
+            QVERIFY2(matchup.setup(QDateTime(), &setup, &message), qPrintable(message));
+            QCOMPARE(setup.Side1.Quantity, cell->Quantity1);
+            QCOMPARE(setup.Side2.Quantity, cell->Quantity2);
+            const BattleOutcome fought = FightBattle(setup, BattleOptions{});
+            QVERIFY(fought.ok);
+            QCOMPARE(fought.result.winner, cell->Battle.winner);
+            QCOMPARE(fought.result.survivors1, cell->Battle.survivors1);
+            QCOMPARE(fought.result.survivors2, cell->Battle.survivors2);
+            QCOMPARE(fought.result.rounds, cell->Battle.rounds);
+        }
+    QVERIFY(withTechs > 0);
 }
 
 QTEST_MAIN(TestMatrixTab)
