@@ -334,7 +334,8 @@ QWidget* FrmAnalysis::buildBreakEvenTab() {
     auto* intro = WrappedLabel(QString());
     intro->setText(QStringLiteral(
         "For the main window's current set-up (units, applied techs, quantities, range box): the "
-        "smallest quantity of one side, from 1 to 100, that beats the other side's quantity."));
+        "smallest quantity of one side, from 1 to 100, that beats the other side's quantity; "
+        "below, both sides' survivors for every quantity of side 1."));
     layout->addWidget(intro);
     // Alt+F is the Food weight's.
     m_btnBreakEven = Button(QStringLiteral("btnBreakEven"), QStringLiteral("F&ind break-even"));
