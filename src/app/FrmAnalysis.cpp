@@ -2,6 +2,8 @@
 
 #include "BattleChart.h"
 #include "MatrixTab.h"
+#include "OutcomeCurve.h"
+#include "analysis/Sweep.h"
 #include "analysis/ValueMatch.h"
 #include "matchup/BattleCommand.h"
 #include "platform/NumberText.h"
@@ -332,7 +334,8 @@ QWidget* FrmAnalysis::buildBreakEvenTab() {
     auto* intro = WrappedLabel(QString());
     intro->setText(QStringLiteral(
         "For the main window's current set-up (units, applied techs, quantities, range box): the "
-        "smallest quantity of one side, from 1 to 100, that beats the other side's quantity."));
+        "smallest quantity of one side, from 1 to 100, that beats the other side's quantity; "
+        "below, both sides' survivors for every quantity of side 1."));
     layout->addWidget(intro);
     // Alt+F is the Food weight's.
     m_btnBreakEven = Button(QStringLiteral("btnBreakEven"), QStringLiteral("F&ind break-even"));
@@ -368,7 +371,12 @@ QWidget* FrmAnalysis::buildBreakEvenTab() {
         row->addWidget(match);
         layout->addWidget(box);
     }
-    layout->addStretch();
+    m_curve = new OutcomeCurve;
+    m_curve->setMinimumHeight(240);
+    m_curve->setToolTip(QStringLiteral(
+        "The survivors of both sides for every quantity of side 1 from 1 to 100 against side 2's "
+        "group as set; the first quantity that wins is marked"));
+    layout->addWidget(m_curve, 1);
     return page;
 }
 
@@ -383,6 +391,9 @@ void FrmAnalysis::findBreakEven() {
         bool ok[2] = {};
         BreakEvenResult result[2];
         QString message[2];
+        bool swept = false; // side 1 at every quantity against side 2's group
+        std::vector<SweepRow> rows;
+        QString sweepMessage;
     };
     m_btnBreakEven->setEnabled(false);
     const ValueWeights w = weights();
@@ -392,6 +403,7 @@ void FrmAnalysis::findBreakEven() {
             Found f;
             for (int k = 0; k < 2; ++k)
                 f.ok[k] = FindBreakEven(setup, k + 1, w, &f.result[k], &f.message[k]);
+            f.swept = SweepQuantities(setup, w, &f.rows, &f.sweepMessage);
             return f;
         },
         [this, setup](const Found& f) {
@@ -400,6 +412,11 @@ void FrmAnalysis::findBreakEven() {
                 const auto k = static_cast<size_t>(n);
                 showBreakEven(n, setup, f.ok[k], f.result[k], f.message[k]);
             }
+            if (f.swept)
+                m_curve->setRows(f.rows, QStringLiteral("Side 1: ") + setup.Side1.Unit.Name,
+                                 QStringLiteral("Side 2: ") + setup.Side2.Unit.Name);
+            else
+                m_curve->clear(QStringLiteral("No curve: ") + f.sweepMessage);
             m_btnBreakEven->setEnabled(true);
             markBreakEven();
             emit breakEvenShown();
@@ -419,6 +436,7 @@ void FrmAnalysis::markBreakEven() {
     // quantity found against another enemy.
     const bool stale = breakEvenIsStale();
     m_lblBreakEvenStale->setVisible(stale);
+    m_curve->setStale(stale);
     for (const Side n : BothSides)
         m_btnUse[n]->setEnabled(!stale && m_breakEven[n] && m_breakEven[n]->found);
 }

@@ -16,6 +16,7 @@
 class BattleChart;
 class MatrixModel;
 class MatrixTab;
+class OutcomeCurve;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -40,7 +41,7 @@ public:
     const std::vector<RoundTally>& tallies() const { return m_tallies; }
     bool battleIsStale() const;
     std::optional<BreakEvenResult> breakEven(Side side) const { return m_breakEven[side]; }
-    // The break-even results are of an earlier set-up.
+    // The break-even results and the outcome curve are of an earlier set-up.
     bool breakEvenIsStale() const;
 
     QString commandProgram() const;
@@ -95,6 +96,7 @@ private:
     PerSide<QPushButton*> m_btnUse;
     PerSide<std::optional<BreakEvenResult>> m_breakEven;
     std::optional<BattleSetup> m_breakEvenSetup;
+    OutcomeCurve* m_curve = nullptr;
 
     MatrixTab* m_matrix = nullptr;
 

@@ -37,6 +37,7 @@ void MatrixModel::reset(const Catalog& catalog, const std::vector<MatrixUnit>& r
     m_cells.assign(rows.size() * columns.size(), std::nullopt);
     m_rowDone.assign(rows.size(), 0);
     m_rowWon.assign(rows.size(), 0);
+    m_summary = EmptyMatrixSummary(rows, columns);
     m_done = 0;
     endResetModel();
 }
@@ -54,8 +55,9 @@ void MatrixModel::addCell(const MatrixCell& cell) {
     ++m_rowDone[static_cast<size_t>(row)];
     if (cell.Ok && cell.Battle.winner == 1)
         ++m_rowWon[static_cast<size_t>(row)];
+    AddToMatrixSummary(m_summary, cell);
     emit dataChanged(index(row, column), index(row, column));
-    emit dataChanged(index(row, winShareColumn()), index(row, winShareColumn()));
+    emit dataChanged(index(row, winShareColumn()), index(row, bothDamageColumn()));
 }
 
 const MatrixCell* MatrixModel::cell(int row, int column) const {
@@ -75,26 +77,14 @@ int MatrixModel::rowCount(const QModelIndex& parent) const {
 }
 
 int MatrixModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || m_columns.empty() ? 0 : unitColumns() + 1;
+    return parent.isValid() || m_columns.empty() ? 0 : unitColumns() + 2;
 }
 
 QVariant MatrixModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (index.column() == winShareColumn()) {
-        const double share = winShare(index.row());
-        // A row without a fought cell (a cancelled run) has no share to show.
-        const bool fought = m_rowDone[static_cast<size_t>(index.row())] > 0;
-        if (!fought && (role == Qt::DisplayRole || role == SortRole))
-            return role == SortRole ? QVariant(-1.0) : QVariant(QString());
-        if (role == Qt::DisplayRole)
-            return WinShareText(share);
-        if (role == SortRole)
-            return share;
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
+    if (index.column() >= winShareColumn())
+        return shareData(index.row(), index.column(), role);
     const MatrixCell* c = cell(index.row(), index.column());
     if (!c)
         return {};
@@ -121,6 +111,24 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant MatrixModel::shareData(int row, int column, int role) const {
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != SortRole)
+        return {};
+    // Every finished cell counts in the plain share (one not fought is not
+    // won); only the fought ones where both sides deal damage in the other.
+    const bool plain = column == winShareColumn();
+    const UnitSummary& s = rowSummary(row);
+    const bool counted = plain ? m_rowDone[static_cast<size_t>(row)] > 0 : s.HasBothDamageShare();
+    // A row without such a cell has no share to show, and sorts below every share.
+    if (!counted)
+        return role == SortRole ? QVariant(-1.0)
+                                : QVariant(plain ? QString() : QStringLiteral("-"));
+    const double share = plain ? winShare(row) : WinShare(s.BothDamageWins, s.BothDamageCells);
+    return role == SortRole ? QVariant(share) : QVariant(WinShareText(share));
+}
+
 QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
     // A click on a column header shows its best rows first.
     if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal)
@@ -133,6 +141,12 @@ QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int r
         return role == Qt::DisplayRole
                    ? QStringLiteral("Win share")
                    : QStringLiteral("Share of its battles the row's unit won; click to sort");
+    if (section == bothDamageColumn())
+        return role == Qt::DisplayRole
+                   ? QStringLiteral("Both damage")
+                   : QStringLiteral("Share the row's unit won of its battles where both sides "
+                                    "deal damage (land melee units, for one, cannot hurt flyers "
+                                    "or ships); click to sort");
     // Columns are narrow: the unit alone, its civilization in the tooltip.
     if (role == Qt::DisplayRole)
         return m_columnUnits.value(section);

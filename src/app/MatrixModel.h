@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Matrix.h"
+#include "analysis/MatrixSummary.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -9,12 +10,13 @@
 #include <vector>
 
 // The matrix as a table: one row per side-1 unit, one column per side-2
-// unit, and a last column with the share of its finished cells each row won.
-// Cells arrive one by one while the matrix is fought.
+// unit, then the share of its finished cells each row won, and the share it
+// won of those where both sides deal damage. Cells arrive one by one while the
+// matrix is fought.
 class MatrixModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The role that sorts: the win share in the last column, the margin elsewhere.
+    // The role that sorts: the share in the share columns, the margin elsewhere.
     static constexpr int SortRole = Qt::UserRole;
 
     explicit MatrixModel(QObject* parent = nullptr);
@@ -26,6 +28,7 @@ public:
 
     int unitColumns() const { return static_cast<int>(m_columns.size()); }
     int winShareColumn() const { return unitColumns(); }
+    int bothDamageColumn() const { return unitColumns() + 1; }
     const MatrixUnit& rowUnit(int row) const { return m_rows[static_cast<size_t>(row)]; }
     const MatrixUnit& columnUnit(int column) const {
         return m_columns[static_cast<size_t>(column)];
@@ -35,6 +38,10 @@ public:
     qint64 cellsDone() const { return m_done; }
     // Won by the row's unit, of its finished cells; 0 before any.
     double winShare(int row) const;
+    // The row unit's record over its finished cells, as the matrix summary counts it.
+    const UnitSummary& rowSummary(int row) const {
+        return m_summary.Rows[static_cast<size_t>(row)];
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +50,7 @@ public:
 
 private:
     QString cellToolTip(const MatrixCell& cell) const;
+    QVariant shareData(int row, int column, int role) const;
 
     std::vector<MatrixUnit> m_rows;
     std::vector<MatrixUnit> m_columns;
@@ -52,5 +60,6 @@ private:
     std::vector<std::optional<MatrixCell>> m_cells;
     std::vector<int> m_rowDone;
     std::vector<int> m_rowWon;
+    MatrixSummary m_summary;
     qint64 m_done = 0;
 };

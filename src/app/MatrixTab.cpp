@@ -4,12 +4,15 @@
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
+#include "rules/TechRules.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,12 +24,47 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 QPushButton* Button(const QString& name, const QString& text) {
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     return button;
+}
+
+QComboBox* Combo(const QString& name) {
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    return box;
+}
+
+const UnitRecord& RecordOf(const Catalog& catalog, const MatrixUnit& u) {
+    return catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)];
+}
+
+// Every unit type and age of the catalog, in order.
+QStringList UnitTypes(const Catalog& catalog) {
+    QStringList types;
+    for (const MatrixUnit& m : MatrixUnits(catalog, {})) {
+        const UnitRecord& u = RecordOf(catalog, m);
+        if (!u.UnitType.isEmpty() && !types.contains(u.UnitType, Qt::CaseInsensitive))
+            types.append(u.UnitType);
+    }
+    std::sort(types.begin(), types.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return types;
+}
+
+std::set<qint16> UnitAges(const Catalog& catalog) {
+    std::set<qint16> ages;
+    for (const MatrixUnit& m : MatrixUnits(catalog, {}))
+        if (const qint16 age = RecordOf(catalog, m).Age; age > 0)
+            ages.insert(age);
+    return ages;
 }
 
 } // namespace
@@ -51,6 +89,16 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_spnBudget->setValue(1000);
     m_spnBudget->setToolTip(QStringLiteral(
         "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
+    m_cboAge = Combo(QStringLiteral("cboAge"));
+    m_cboAge->addItem(QStringLiteral("Any age"), 0);
+    for (const qint16 age : UnitAges(*m_matchup.catalog())) {
+        const QString name = AgeName(age);
+        m_cboAge->addItem(QStringLiteral("Up to ") + (name == QLatin1String("N/A")
+                                                          ? QStringLiteral("age ") + IntText(age)
+                                                          : name),
+                          int(age));
+    }
+    m_cboAge->setToolTip(QStringLiteral("Only units of this age or an earlier one, on both sides"));
     setObjectName(QStringLiteral("tabMatrix"));
     m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
     m_btnCancel = Button(QStringLiteral("btnCancel"), QStringLiteral("C&ancel"));
@@ -68,8 +116,9 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_lblMatrix->setWordWrap(true);
     m_lblMatrix->setTextFormat(Qt::PlainText);
     m_lblMatrix->setText(QStringLiteral(
-        "Rows are side 1, columns side 2, without techs; the range box of the main window "
-        "counts. Blue: the row's unit won, red: the column's; the deeper, the more of its value "
+        "Rows are side 1, columns side 2, each with the techs and only the units chosen above; "
+        "the range box of the main window counts. Blue: the row's unit won, red: the column's; the "
+        "deeper, the more of its value "
         "the winner kept. Double-click a cell to load it into the main window."));
 
     m_lblStatus = new QLabel;
@@ -93,7 +142,8 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     auto* choices = new QHBoxLayout;
     const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("R&ows:"), m_cboRows},
                                                    {QStringLiteral("Co&lumns:"), m_cboColumns},
-                                                   {QStringLiteral("B&udget:"), m_spnBudget}};
+                                                   {QStringLiteral("B&udget:"), m_spnBudget},
+                                                   {QStringLiteral("Age:"), m_cboAge}};
     for (const auto& [caption, field] : fields) {
         auto* label = new QLabel(caption);
         label->setBuddy(field);
@@ -103,33 +153,118 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     choices->addWidget(m_btnRun);
     choices->addWidget(m_btnCancel);
     choices->addWidget(m_btnExport);
+    auto* sides = new QGridLayout;
+    const QStringList types = UnitTypes(*m_matchup.catalog());
+    for (const Side n : BothSides)
+        addSideControls(sides, n, types);
+    sides->setColumnStretch(8, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(sides);
     layout->addWidget(m_progress);
     layout->addWidget(m_lblMatrix);
     layout->addWidget(m_lblStatus);
     layout->addWidget(m_matrixView, 1);
 }
 
+void MatrixTab::addSideControls(QGridLayout* grid, Side n, const QStringList& types) {
+    const int number = SideNumber(n);
+    const int row = number - 1;
+    const QString digit = QString::number(number);
+    m_cboTechs[n] = Combo(QStringLiteral("cboTechs") + digit);
+    m_cboTechs[n]->addItems({QStringLiteral("No techs"), QStringLiteral("All techs")});
+    m_cboTechs[n]->setToolTip(
+        QStringLiteral("All techs: each unit takes every tech its tech dialog lists against the "
+                       "other unit, paid from the budget first"));
+    m_chkLand[n] = new QCheckBox(QStringLiteral("Land"));
+    m_chkSea[n] = new QCheckBox(QStringLiteral("Sea"));
+    m_chkAir[n] = new QCheckBox(QStringLiteral("Air"));
+    const std::pair<QCheckBox*, const char*> kinds[] = {
+        {m_chkLand[n], "chkLand"}, {m_chkSea[n], "chkSea"}, {m_chkAir[n], "chkAir"}};
+    for (const auto& [box, name] : kinds) {
+        box->setObjectName(QLatin1String(name) + digit);
+        box->setChecked(true);
+    }
+    m_chkSea[n]->setToolTip(QStringLiteral("Units at sea"));
+    m_chkAir[n]->setToolTip(QStringLiteral("Flying units"));
+    m_chkLand[n]->setToolTip(QStringLiteral("Units that neither fly nor sail"));
+    m_cboType[n] = Combo(QStringLiteral("cboType") + digit);
+    m_cboType[n]->addItem(QStringLiteral("Any type"));
+    m_cboType[n]->addItems(types);
+    auto* caption = new QLabel(n == Side::One ? QStringLiteral("Rows (side 1):")
+                                              : QStringLiteral("Columns (side 2):"));
+    caption->setBuddy(m_cboTechs[n]);
+    auto* type = new QLabel(QStringLiteral("Type:"));
+    type->setBuddy(m_cboType[n]);
+    QWidget* const cells[] = {caption,      m_cboTechs[n], new QLabel(QStringLiteral("Kind:")),
+                              m_chkLand[n], m_chkSea[n],   m_chkAir[n],
+                              type,         m_cboType[n]};
+    int column = 0;
+    for (QWidget* cell : cells)
+        grid->addWidget(cell, row, column++);
+}
+
+bool MatrixTab::readQuery(MatrixQuery* query, QString* why) const {
+    if (m_cboRows->currentIndex() > 0)
+        query->Civs1 = {m_cboRows->currentIndex() - 1};
+    if (m_cboColumns->currentIndex() > 0)
+        query->Civs2 = {m_cboColumns->currentIndex() - 1};
+    query->Budget = m_spnBudget->value();
+    query->Weights = m_weights();
+    query->SimRange = m_matchup.simRange();
+    query->Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+    for (const Side n : BothSides) {
+        TechSet& techs = n == Side::One ? query->Techs1 : query->Techs2;
+        techs.kind = m_cboTechs[n]->currentIndex() == 1 ? TechSet::All : TechSet::None;
+        UnitFilter& filter = n == Side::One ? query->Filter1 : query->Filter2;
+        filter.MaxAge = m_cboAge->currentData().toInt();
+        const int kinds = (m_chkLand[n]->isChecked() ? UnitFilter::Land : 0) |
+                          (m_chkSea[n]->isChecked() ? UnitFilter::Sea : 0) |
+                          (m_chkAir[n]->isChecked() ? UnitFilter::Air : 0);
+        if (kinds == 0) {
+            *why = QStringLiteral("Tick at least one of land, sea and air for side %1.")
+                       .arg(SideNumber(n));
+            return false;
+        }
+        // Every kind ticked takes every unit.
+        filter.Kinds = kinds == (UnitFilter::Land | UnitFilter::Sea | UnitFilter::Air) ? 0 : kinds;
+        if (m_cboType[n]->currentIndex() > 0)
+            filter.Types = {m_cboType[n]->currentText()};
+    }
+    if (query->Techs1.kind != TechSet::None || query->Techs2.kind != TechSet::None) {
+        // The tech list read last, as the tech dialog shows it.
+        query->Techs = m_matchup.techCatalog();
+        if (!query->Techs) {
+            *why = QStringLiteral("The techs cannot be taken: techs.txt did not load.");
+            return false;
+        }
+    }
+    return true;
+}
+
 void MatrixTab::runMatrix() {
     if (m_matrixThread)
         return;
     MatrixQuery query;
-    if (m_cboRows->currentIndex() > 0)
-        query.Civs1 = {m_cboRows->currentIndex() - 1};
-    if (m_cboColumns->currentIndex() > 0)
-        query.Civs2 = {m_cboColumns->currentIndex() - 1};
-    query.Budget = m_spnBudget->value();
-    query.Weights = m_weights();
-    query.SimRange = m_matchup.simRange();
-    query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
-    m_query = query;
+    QString why;
+    if (!readQuery(&query, &why)) {
+        m_lblStatus->setText(why);
+        return;
+    }
     // Shared, not copied: the catalog never changes after its load.
     const std::shared_ptr<const Catalog> catalog = m_matchup.catalog();
+    const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1, query.Filter1);
+    const std::vector<MatrixUnit> columns = MatrixUnits(*catalog, query.Civs2, query.Filter2);
+    for (const Side n : BothSides)
+        if ((n == Side::One ? rows : columns).empty()) {
+            m_lblStatus->setText(
+                QStringLiteral("No unit of side %1 is of the age, kind and type chosen.")
+                    .arg(SideNumber(n)));
+            return;
+        }
+    m_query = query;
     m_matrixCatalog = catalog;
     m_run.reset();
-    const std::vector<MatrixUnit> rows = MatrixUnits(*catalog, query.Civs1);
-    const std::vector<MatrixUnit> columns = MatrixUnits(*catalog, query.Civs2);
     m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->reset(*catalog, rows, columns);
     // Sized once to the headers: sizing to every arriving cell would cost more than the battles.
@@ -227,4 +362,14 @@ void MatrixTab::openCell(const QModelIndex& index) {
     quantities[Side::One] = IntText(cell->Quantity1);
     quantities[Side::Two] = IntText(cell->Quantity2);
     m_matchup.loadMatchup(civs, units, quantities);
+    // The cell's techs too, as SET with them ticked: the same battle as the cell's.
+    if (!m_query.Techs)
+        return;
+    for (const Side n : BothSides) {
+        const QStringList& names = n == Side::One ? cell->Techs1 : cell->Techs2;
+        if (names.isEmpty())
+            continue;
+        m_matchup.beginTechSelection(n);
+        m_matchup.applyTechs(n, FindTechs(*m_query.Techs, names));
+    }
 }

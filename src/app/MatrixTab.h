@@ -14,7 +14,9 @@
 #include <optional>
 
 class MatrixModel;
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
@@ -62,6 +64,9 @@ signals:
     void finished();
 
 private:
+    void addSideControls(QGridLayout* grid, Side side, const QStringList& types);
+    // The query the controls ask for; false (with the reason) when they ask for no unit.
+    bool readQuery(MatrixQuery* query, QString* why) const;
     void matrixDone(const MatrixRun& run);
     void openCell(const QModelIndex& index);
     void exportClicked();
@@ -74,6 +79,12 @@ private:
     QComboBox* m_cboRows = nullptr;
     QComboBox* m_cboColumns = nullptr;
     QDoubleSpinBox* m_spnBudget = nullptr;
+    QComboBox* m_cboAge = nullptr;
+    PerSide<QComboBox*> m_cboTechs;
+    PerSide<QCheckBox*> m_chkLand;
+    PerSide<QCheckBox*> m_chkSea;
+    PerSide<QCheckBox*> m_chkAir;
+    PerSide<QComboBox*> m_cboType;
     QPushButton* m_btnRun = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnExport = nullptr;
