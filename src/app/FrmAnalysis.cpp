@@ -24,6 +24,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 struct RoundByRound {
@@ -471,7 +473,9 @@ void FrmAnalysis::showBreakEven(Side n, const BattleSetup& setup, bool ok, const
                    QStringLiteral(". Value ") + DoubleText(myValue) + QStringLiteral(" against ") +
                    DoubleText(theirValue);
     if (theirValue > 0)
-        text += QStringLiteral(", ratio ") + DoubleText(myValue / theirValue);
+        // Two decimals, as the command line gives it.
+        text +=
+            QStringLiteral(", ratio ") + DoubleText(std::round(myValue / theirValue * 100) / 100);
     label->setText(text + QLatin1Char('.'));
     use->setText(QStringLiteral("Use %1").arg(r.quantity));
     use->setToolTip(

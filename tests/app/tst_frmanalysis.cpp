@@ -29,6 +29,7 @@
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <cmath>
 #include <memory>
 
 class TestFrmAnalysis : public QObject {
@@ -264,6 +266,15 @@ void TestFrmAnalysis::breakEvenEqualsCore() {
         QVERIFY2(label.startsWith(IntText(expected.quantity) + QLatin1Char(' ')),
                  qPrintable(label));
         QVERIFY2(label.contains(QStringLiteral(", %1 survivor").arg(survivors)), qPrintable(label));
+        // The ratio to two decimals at most, as the command line gives it.
+        const double ratio =
+            side == 1 ? expected.value1 / expected.value2 : expected.value2 / expected.value1;
+        const auto match =
+            QRegularExpression(QStringLiteral(", ratio (\\d+(?:[.,]\\d{1,2})?)\\.$")).match(label);
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        double shown = 0;
+        QVERIFY(ReadLocaleDouble(match.captured(1), &shown));
+        QVERIFY2(std::abs(shown - ratio) <= 0.005 + 1e-12, qPrintable(label));
         use->click();
         QCOMPARE(Control<QLineEdit>(window.get(), side == 1 ? "txtQty1" : "txtQty2")->text(),
                  IntText(expected.quantity));
