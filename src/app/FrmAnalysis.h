@@ -14,6 +14,7 @@
 #include <vector>
 
 class BattleChart;
+class CountersTab;
 class MatrixModel;
 class MatrixTab;
 class QDoubleSpinBox;
@@ -97,6 +98,7 @@ private:
     std::optional<BattleSetup> m_breakEvenSetup;
 
     MatrixTab* m_matrix = nullptr;
+    CountersTab* m_counters = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;
