@@ -296,7 +296,8 @@ QString CountersTab::enemyText(const CounterQuery& query) const {
     const MatchupSide& side2 = m_matchup.side(Side::Two);
     return QStringLiteral("Against %1 %2 (%3), techs: %4.")
         .arg(
-            IntText(query.Quantity2), side2.Name, side2.Civ,
+            IntText(query.Quantity2), MatrixUnitName(*m_matchup.catalog(), query.Unit2),
+            MatrixCivName(*m_matchup.catalog(), query.Unit2),
             AppliedText(m_matchup.techCatalog().get(), side2.AppliedTechs.value_or(QStringList())));
 }
 
