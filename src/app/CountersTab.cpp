@@ -361,6 +361,9 @@ void CountersTab::showRows(const CounterQuery& query, const std::vector<CounterR
     m_table->setRowCount(static_cast<int>(rows.size()));
     int winners = 0;
     int failed = 0;
+    const QString noFight = QStringLiteral(
+        "Won without a fight: neither side can damage the other, and the larger group is named "
+        "the winner");
     const QString unwinnable = QStringLiteral("No quantity up to 100 wins: the figures are of 100");
     for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
         const CounterRow& r = rows[static_cast<size_t>(k)];
@@ -371,7 +374,10 @@ void CountersTab::showRows(const CounterQuery& query, const std::vector<CounterR
             auto* item = new QTableWidgetItem(cells.at(c));
             if (c != Civ && c != Unit && c != TechNames)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!r.Ok || !r.Found) {
+            if (r.Ok && r.Found && r.Battle.rounds == 0 && r.Battle.survivors2 > 0) {
+                // Neither side can hurt the other: the larger group is named the winner.
+                item->setToolTip(noFight);
+            } else if (!r.Ok || !r.Found) {
                 item->setForeground(QColor(!r.Ok ? 0xb00000 : 0x707070));
                 item->setToolTip(r.Ok ? unwinnable : r.Message);
             } else if (c == TechNames && !r.Techs1.isEmpty()) {
@@ -385,11 +391,13 @@ void CountersTab::showRows(const CounterQuery& query, const std::vector<CounterR
     if (rows.empty())
         status = QStringLiteral("No unit of the candidates passes the filters.");
     else
-        status = QStringLiteral("%1 of %2 candidates win at some quantity up to 100; the rest "
-                                "come last with the quantity \"none\". Double-click a row (or "
-                                "press Enter) to load it into side 1.")
+        status = QStringLiteral("%1 of %2 candidates win at some quantity up to 100")
                      .arg(winners)
                      .arg(rows.size());
+    if (winners + failed < static_cast<int>(rows.size()))
+        status += QStringLiteral("; the others come last, with the quantity \"none\"");
+    if (!rows.empty())
+        status += QStringLiteral(". Double-click a row (or press Enter) to load it into side 1.");
     if (failed > 0)
         status += QStringLiteral(" %1 could not be fought.").arg(failed);
     m_lblStatus->setText(status);

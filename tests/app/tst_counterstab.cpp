@@ -447,6 +447,22 @@ void TestCountersTab::unwinnableRowLoadsNothing() {
     for (int k = row; k < table->rowCount(); ++k)
         QCOMPARE(table->item(k, CountersTab::Quantity)->text(), QStringLiteral("none"));
 
+    // Two flying melee groups cannot hurt each other: the larger one is named
+    // the winner after 0 rounds, which the row says.
+    const MatrixUnit heron = unitOf(QStringLiteral("Ardani"), QStringLiteral("Storm Heron"));
+    const int noFight = rowWhere([&heron](const CounterRow& r) {
+        return r.Unit.Civ == heron.Civ && r.Unit.Unit == heron.Unit;
+    });
+    QVERIFY(noFight >= 0 && noFight < row);
+    QCOMPARE(tab()->rows()[size_t(noFight)].Quantity, 6);
+    QCOMPARE(tab()->rows()[size_t(noFight)].Battle.rounds, 0);
+    QVERIFY(table->item(noFight, CountersTab::Quantity)
+                ->toolTip()
+                .startsWith(QStringLiteral("Won without a fight")));
+    QVERIFY(child<QLabel>("lblCountersStatus")
+                ->text()
+                .contains(QStringLiteral("; the others come last, with the quantity \"none\".")));
+
     const MatchupSide before = matchup->side(Side::One);
     QSignalSpy changed(matchup.get(), &Matchup::setupChanged);
     doubleClickRow(row);
