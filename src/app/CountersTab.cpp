@@ -156,7 +156,8 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_lblStale->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_lblStale->setText(QStringLiteral(
         "These counters are of an earlier set-up (side 2's unit, quantity or techs, side 1's "
-        "civilization or techs, or the range box have changed since): press Find counters again."));
+        "civilization or techs, the range box or the value weights have changed since): press "
+        "Find counters again."));
     m_lblStale->hide();
     m_lblStatus = WrappedLabel(QStringLiteral("lblCountersStatus"));
 
@@ -284,11 +285,15 @@ bool CountersTab::isStale() const {
         now.Civs1 = {side1.CivIndex};
     if (m_shownTechs == Techs::AsSet)
         now.Techs1 = AppliedSet(side1);
-    return !SameSetup(now, *m_query);
+    return !SameSetup(now, *m_query) || !(m_weights() == m_query->Weights);
 }
 
 void CountersTab::setupChanged() {
     showEnemy();
+    markStale();
+}
+
+void CountersTab::markStale() {
     m_lblStale->setVisible(isStale());
 }
 
@@ -401,7 +406,7 @@ void CountersTab::showRows(const CounterQuery& query, const std::vector<CounterR
     if (failed > 0)
         status += QStringLiteral(" %1 could not be fought.").arg(failed);
     m_lblStatus->setText(status);
-    m_lblStale->setVisible(isStale());
+    markStale();
 }
 
 void CountersTab::loadRow(int row) {

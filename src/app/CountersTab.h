@@ -39,8 +39,10 @@ public:
     const std::vector<CounterRow>& rows() const { return m_rows; }
     const std::optional<CounterQuery>& query() const { return m_query; }
     bool running() const { return m_running; }
-    // The rows shown answer an earlier set-up of the Matchup.
+    // The rows shown answer an earlier set-up of the Matchup, or other value weights.
     bool isStale() const;
+    // Shows whether they do: for changes outside the Matchup (the weights).
+    void markStale();
 
     void findCounters();
     // Loads row's unit with its break-even quantity (and its techs) into side 1.

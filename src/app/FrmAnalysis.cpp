@@ -104,6 +104,8 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
         matchup, seams, [this] { return this->weights(); },
         [this](QThread* thread) { track(thread); });
     m_tabs->addTab(m_counters, QStringLiteral("Cou&nters"));
+    for (QDoubleSpinBox* box : m_weights)
+        connect(box, &QDoubleSpinBox::valueChanged, m_counters, &CountersTab::markStale);
 
     auto* bottom = new QHBoxLayout;
     auto* copy = Button(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));

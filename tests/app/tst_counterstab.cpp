@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,7 @@ private slots:
     void changesMarkTheResults_data();
     void changesMarkTheResults();
     void changedEnemyLoadsNothing();
+    void restrictedEnemyTechIsNoted();
 
 private:
     const Catalog& catalog() const { return *matchup->catalog(); }
@@ -483,6 +485,8 @@ void TestCountersTab::changesMarkTheResults_data() {
     QTest::newRow("range box") << "range" << true;
     QTest::newRow("side 1's civilization") << "civ1" << true;
     QTest::newRow("side 1's unit, its techs gone") << "unit1" << true;
+    QTest::newRow("a value weight") << "weight" << true;
+    QTest::newRow("a value weight and back") << "weight and back" << false;
 }
 
 void TestCountersTab::changesMarkTheResults() {
@@ -514,6 +518,10 @@ void TestCountersTab::changesMarkTheResults() {
              QStringLiteral("10"));
     if (change == QLatin1String("unit1"))
         matchup->pickUnit(Side::One, matchup->side(Side::One).UnitIndex);
+    if (change.startsWith(QLatin1String("weight")))
+        child<QDoubleSpinBox>("spnGold")->setValue(2);
+    if (change == QLatin1String("weight and back"))
+        child<QDoubleSpinBox>("spnGold")->setValue(1);
     QCOMPARE(tab()->isStale(), stale);
     QCOMPARE(label->isHidden(), !stale);
 }
@@ -530,6 +538,43 @@ void TestCountersTab::changedEnemyLoadsNothing() {
     doubleClickRow(row);
     QVERIFY(matchup->side(Side::One) == before);
     QVERIFY(child<QLabel>("lblCountersStatus")->text().endsWith(QStringLiteral("Nothing loaded.")));
+}
+
+// Side 2's techs count against each candidate as its dialog would have judged
+// them; a tech restricted to side 1's civilization does not count against
+// the others. Loading such a row says that the main window's side 2 still
+// carries it.
+void TestCountersTab::restrictedEnemyTechIsNoted() {
+    pick(Side::One, QStringLiteral("Ardani"), QStringLiteral("Pikeman"), QStringLiteral("10"));
+    pick(Side::Two, QStringLiteral("Belmori"), QStringLiteral("Shieldbearer"),
+         QStringLiteral("20"));
+    setTechs(Side::Two, QStringLiteral("SharpEdge,ArdaniGrudge"));
+    QCOMPARE(windowpath::appliedTechNames(*matchup, Side::Two),
+             (QStringList{"SharpEdge", "ArdaniGrudge"}));
+    choose(1, 0);
+    QVERIFY(find());
+    compareRows(tab()->rows(), core(expectedQuery(true, 0)));
+    const int ardani = rowWhere([](const CounterRow& r) { return r.Found && r.Unit.Civ == 0; });
+    const int other = rowWhere([](const CounterRow& r) { return r.Found && r.Unit.Civ != 0; });
+    QVERIFY(ardani >= 0 && other >= 0);
+    QCOMPARE(tab()->rows()[size_t(ardani)].Techs2, (QStringList{"SharpEdge", "ArdaniGrudge"}));
+    QCOMPARE(tab()->rows()[size_t(other)].Techs2, QStringList{"SharpEdge"});
+
+    auto* status = child<QLabel>("lblCountersStatus");
+    doubleClickRow(other);
+    QCOMPARE(matchup->side(Side::One).CivIndex, tab()->rows()[size_t(other)].Unit.Civ);
+    QVERIFY2(status->text().endsWith(QStringLiteral(
+                 " Side 2's applied techs differ from those the row counted (SharpEdge): a tech "
+                 "restricted to other enemies; the battle may differ.")),
+             qPrintable(status->text()));
+    // Against an Ardani candidate the grudge counts, as the main window has it.
+    doubleClickRow(ardani);
+    QVERIFY2(!status->text().contains(QStringLiteral("differ")), qPrintable(status->text()));
+    const CounterRow& row = tab()->rows()[size_t(ardani)];
+    const BattleResult fought = windowpath::single(*matchup);
+    QCOMPARE(fought.survivors1, row.Battle.survivors1);
+    QCOMPARE(fought.survivors2, row.Battle.survivors2);
+    QCOMPARE(fought.rounds, row.Battle.rounds);
 }
 
 QTEST_MAIN(TestCountersTab)
