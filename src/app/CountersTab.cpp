@@ -3,7 +3,6 @@
 #include "MatrixTab.h"
 #include "analysis/MatrixWriters.h"
 #include "matchup/TechDialog.h"
-#include "platform/JsonText.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberReader.h"
 #include "platform/NumberText.h"
@@ -44,6 +43,18 @@ bool SameEnemy(const CounterQuery& a, const CounterQuery& b) {
     return a.Unit2.Civ == b.Unit2.Civ && a.Unit2.Unit == b.Unit2.Unit &&
            a.Quantity2 == b.Quantity2 && a.Techs2 == b.Techs2 && a.SimRange == b.SimRange;
 }
+
+// The whole quantity a side fights with: the whole part of its text, 1 to 100.
+bool FightingQuantity(const MatchupSide& side, int* quantity) {
+    double q = 0;
+    if (!ReadQuantity(side.QtyText, &q) || q < 1 || q > 100)
+        return false;
+    *quantity = static_cast<int>(q);
+    return true;
+}
+
+// The kinds of the three check boxes, in their order.
+constexpr UnitFilter::Kind BoxKinds[] = {UnitFilter::Land, UnitFilter::Sea, UnitFilter::Air};
 
 // The whole Matchup's part, the candidates' civilizations and techs too.
 bool SameSetup(const CounterQuery& a, const CounterQuery& b) {
@@ -219,16 +230,14 @@ std::optional<CounterQuery> CountersTab::currentQuery(QString* message) const {
         *message = QStringLiteral("Side 2 has no unit: pick one in the main window.");
         return std::nullopt;
     }
-    double quantity = 0;
-    if (!ReadQuantity(side2.QtyText, &quantity) || quantity < 1 || quantity > 100) {
+    CounterQuery query;
+    if (!FightingQuantity(side2, &query.Quantity2)) {
         *message =
             QStringLiteral("The quantity of side 2 is not a number between 1 and 100: \"%1\"")
                 .arg(side2.QtyText);
         return std::nullopt;
     }
-    CounterQuery query;
     query.Unit2 = {side2.CivIndex, side2.UnitIndex};
-    query.Quantity2 = static_cast<int>(quantity);
     query.Techs2 = AppliedSet(side2);
     if (static_cast<Candidates>(m_cboCandidates->currentData().toInt()) == Candidates::Side1Civ) {
         if (side1.CivIndex < 0 || side1.CivIndex >= catalog.CivEntries.size()) {
@@ -250,7 +259,7 @@ std::optional<CounterQuery> CountersTab::currentQuery(QString* message) const {
     query.Filter1.MaxAge = m_cboAge->currentData().toInt();
     for (int k = 0; k < 3; ++k)
         if (m_chkKind[k]->isChecked())
-            query.Filter1.Kinds |= (1 << k);
+            query.Filter1.Kinds |= BoxKinds[k];
     if (query.Filter1.Kinds == 0) {
         *message = QStringLiteral("Tick at least one kind: land, sea or air.");
         return std::nullopt;
@@ -275,10 +284,8 @@ bool CountersTab::isStale() const {
     const MatchupSide& side2 = m_matchup.side(Side::Two);
     CounterQuery now = *m_query;
     now.Unit2 = {side2.CivIndex, side2.UnitIndex};
-    double quantity = 0;
-    if (!ReadQuantity(side2.QtyText, &quantity) || quantity < 1 || quantity > 100)
+    if (!FightingQuantity(side2, &now.Quantity2))
         return true;
-    now.Quantity2 = static_cast<int>(quantity);
     now.Techs2 = AppliedSet(side2);
     now.SimRange = m_matchup.simRange();
     if (!m_query->Civs1.isEmpty())
