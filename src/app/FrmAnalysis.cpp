@@ -1,6 +1,7 @@
 #include "FrmAnalysis.h"
 
 #include "BattleChart.h"
+#include "CountersTab.h"
 #include "MatrixTab.h"
 #include "OutcomeCurve.h"
 #include "analysis/Sweep.h"
@@ -103,6 +104,12 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
         [this](QThread* thread) { track(thread); });
     connect(m_matrix, &MatrixTab::finished, this, &FrmAnalysis::matrixFinished);
     m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
+    m_counters = new CountersTab(
+        matchup, seams, [this] { return this->weights(); },
+        [this](QThread* thread) { track(thread); });
+    m_tabs->addTab(m_counters, QStringLiteral("Cou&nters"));
+    for (QDoubleSpinBox* box : m_weights)
+        connect(box, &QDoubleSpinBox::valueChanged, m_counters, &CountersTab::markStale);
 
     auto* bottom = new QHBoxLayout;
     auto* copy = Button(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 class BattleChart;
+class CountersTab;
 class MatrixModel;
 class MatrixTab;
 class OutcomeCurve;
@@ -99,6 +100,7 @@ private:
     OutcomeCurve* m_curve = nullptr;
 
     MatrixTab* m_matrix = nullptr;
+    CountersTab* m_counters = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;
