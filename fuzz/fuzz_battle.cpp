@@ -1,13 +1,13 @@
-// Whole battles between units from any unit file. Input: a first line
-// "quantity1;quantity2;range" (range: 0 off, anything else on), then a unit
-// file whose first unit is side 1 and whose second (or first) unit is side 2.
-// A battle must end, and its report must stay within the listing limit.
+// Whole battles between units from any unit file, set up as the window sets
+// them up. Input: a first line "quantity1;quantity2;range" (the quantity box
+// texts; range: 0 off, anything else on), then a unit file whose first unit
+// is side 1 and whose second (or first) unit is side 2. A battle must end,
+// and its report must stay within the listing limit.
 
 #include "FuzzSupport.h"
 
-#include "rules/EffectiveStats.h"
-#include "upgrades/AppState.h"
-#include "upgrades/StateBattle.h"
+#include "battle/Battle.h"
+#include "matchup/Matchup.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -45,25 +45,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)civsWritten;
     fuzz::WriteScratchFile(QStringLiteral("units.txt"), input.mid(end + 1));
 
-    static AppState state;
-    LoadCatalog(state.catalog, fuzz::ScratchDir(), QStringLiteral("."));
-    const int count = state.catalog.UnitCount[0];
+    Matchup matchup;
+    matchup.load(fuzz::ScratchDir());
+    const int count = matchup.catalog()->UnitCount[0];
     if (count == 0)
         return 0;
-    state.p1 = SideState();
-    state.p2 = SideState();
-    state.p1.Unit = state.catalog.Units[0][0];
-    state.p2.Unit = state.catalog.Units[0][count > 1 ? 1 : 0];
-    ComputeEffectiveStats(state.p1.Unit, Accumulators());
-    ComputeEffectiveStats(state.p2.Unit, Accumulators());
-    state.p1.QtyText = head.size() > 0 ? QString::fromUtf8(head.at(0)) : QStringLiteral("1");
-    state.p2.QtyText = head.size() > 1 ? QString::fromUtf8(head.at(1)) : QStringLiteral("1");
-    state.SimRange = head.size() < 3 || head.at(2) != "0";
+    // Loading picks the first unit on both sides.
+    if (count > 1)
+        matchup.pickUnit(Side::Two, 1);
+    matchup.setQuantity(Side::One,
+                        head.size() > 0 ? QString::fromUtf8(head.at(0)) : QStringLiteral("1"));
+    matchup.setQuantity(Side::Two,
+                        head.size() > 1 ? QString::fromUtf8(head.at(1)) : QStringLiteral("1"));
+    matchup.setSimRange(head.size() < 3 || head.at(2) != "0");
 
     CountingDevice device;
     device.open(QIODevice::WriteOnly);
-    const BattleOutcome outcome =
-        RunBattleListing(state, &device, QDateTime(QDate(2005, 2, 1), QTime(18, 30, 5)), Limit);
+    BattleSetup setup;
+    BattleOutcome outcome;
+    if (matchup.setup(QDateTime(QDate(2005, 2, 1), QTime(18, 30, 5)), &setup, &outcome.message)) {
+        BattleOptions options;
+        options.Report = &device;
+        options.ListingLimit = Limit;
+        outcome = FightBattle(setup, options);
+    }
     if (!outcome.ok) {
         // Only a bad quantity or bonus stops a battle on a device that takes
         // every byte, and both stop it before the report begins.

@@ -1,8 +1,8 @@
 // A 100 against 100 battle of durable units, about a million attack lines.
 // The report is timed against the floor of writing the same number of bytes to
 // the same folder in the same run; the engine alone is timed in hits per second.
+#include "BattleSupport.h"
 #include "rules/EffectiveStats.h"
-#include "upgrades/StateBattle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,14 +51,11 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    AppState state;
-    state.p1.Unit = durable(QStringLiteral("Shieldbearer"));
-    state.p2.Unit = durable(QStringLiteral("Spearwall"));
-    state.p1.QtyText = QStringLiteral("100");
-    state.p2.QtyText = QStringLiteral("100");
+    const BattleSetup setup = testsupport::battle(durable(QStringLiteral("Shieldbearer")), 100,
+                                                  durable(QStringLiteral("Spearwall")), 100, true,
+                                                  QDateTime::currentDateTime());
     const QString report = dir.filePath(QStringLiteral("battledetail.txt"));
     const QString floor = dir.filePath(QStringLiteral("floor.txt"));
-    const QDateTime now = QDateTime::currentDateTime();
 
     const int runs = 5;
     qint64 bestReport = -1;
@@ -69,7 +66,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const BattleOutcome outcome = SimulateBattle(state, report, now);
+        const BattleOutcome outcome = testsupport::fightToFile(setup, report);
         const qint64 reportTime = timer.nsecsElapsed();
         if (!outcome.ok) {
             QTextStream(stderr) << outcome.message << "\n";
@@ -84,7 +81,7 @@ int main(int argc, char* argv[]) {
         const qint64 floorTime = timer.nsecsElapsed();
 
         timer.restart();
-        const BattleOutcome alone = RunBattle(state, nullptr, now);
+        const BattleOutcome alone = testsupport::fightTo(setup, nullptr);
         const qint64 engineTime = timer.nsecsElapsed();
         if (!alone.ok || alone.result.attackLines != result.attackLines)
             return 1;

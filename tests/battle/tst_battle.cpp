@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "battle/Report.h"
-#include "upgrades/StateBattle.h"
+#include "matchup/Matchup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,7 +17,7 @@ namespace {
 
 // The example of the report's documentation: 3 Bowman against 2 Axeman whose
 // hack damage a tech raises from 7 to 8.
-AppState workedExample() {
+BattleSetup workedExample() {
     UnitRecord bowman = unit({.name = QStringLiteral("Bowman"),
                               .pierce = 5,
                               .hackArm = 10,
@@ -48,11 +48,11 @@ AppState workedExample() {
     axeman.CostFood = 60;
     axeman.CostGold = 20;
     axeman.CostPop = 1;
-    AppState state = battle(bowman, QStringLiteral("3"), axeman, QStringLiteral("2"));
-    state.p2.CurrentTech = QStringLiteral("Sharper Axes");
-    state.p2.TechCostFood = 100;
-    state.p2.TechCostGold = 50;
-    return state;
+    BattleSetup setup = battle(bowman, 3, axeman, 2);
+    setup.Side2.CurrentTech = QStringLiteral("Sharper Axes");
+    setup.Side2.TechCost.Food = 100;
+    setup.Side2.TechCost.Gold = 50;
+    return setup;
 }
 
 struct Run {
@@ -61,11 +61,11 @@ struct Run {
     QStringList lines;
 };
 
-Run run(const AppState& state, qint64 listingLimit = ReportListingLimit) {
+Run run(const BattleSetup& setup, qint64 listingLimit = ReportListingLimit) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Run r;
-    r.outcome = RunBattleListing(state, &buffer, Now, listingLimit);
+    r.outcome = fightTo(setup, &buffer, listingLimit);
     r.bytes = buffer.data();
     r.lines = QString::fromUtf8(r.bytes).split(QStringLiteral("\r\n"));
     if (!r.lines.isEmpty() && r.lines.last().isEmpty())
@@ -172,19 +172,19 @@ void TestBattle::workedExampleFile() {
     const Run r = run(workedExample());
 
     // First run: no report yet.
-    BattleOutcome outcome = SimulateBattle(workedExample(), path, Now);
+    BattleOutcome outcome = fightToFile(workedExample(), path);
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     QCOMPARE(readFile(path), r.bytes);
 
     // A later run replaces the previous report whole.
     QVERIFY(writeFile(path, QByteArray(100000, 'x')));
-    outcome = SimulateBattle(workedExample(), path, Now);
+    outcome = fightToFile(workedExample(), path);
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     QCOMPARE(readFile(path), r.bytes);
 }
 
 void TestBattle::engineAloneGivesTheSameResult() {
-    const BattleOutcome alone = RunBattle(workedExample(), nullptr, Now);
+    const BattleOutcome alone = fightTo(workedExample(), nullptr);
     QVERIFY(alone.ok);
     const BattleResult listed = run(workedExample()).outcome.result;
     QCOMPARE(alone.result.rounds, listed.rounds);
@@ -238,12 +238,12 @@ void TestBattle::approach() {
                                    .hp = 500,
                                    .range = static_cast<qint16>(range1),
                                    .speed = speed}),
-                             QStringLiteral("3"),
+                             3,
                              unit({.name = QStringLiteral("Spear"),
                                    .hp = 500,
                                    .range = static_cast<qint16>(range2),
                                    .speed = speed}),
-                             QStringLiteral("3"), simRange));
+                             3, simRange));
     QVERIFY2(r.outcome.ok, qPrintable(r.outcome.message));
 
     const bool approach = !announcement.isEmpty();
@@ -274,9 +274,8 @@ void TestBattle::approach() {
 void TestBattle::shortRangeSideWipedOutInApproach() {
     // 4 archers kill the single runner in round 2, while it is still 6 yards away.
     const Run r = run(battle(
-        unit({.name = QStringLiteral("Archer"), .pierce = 5, .hp = 20, .range = 16, .speed = 1}),
-        QStringLiteral("4"), unit({.name = QStringLiteral("Runner"), .hp = 30, .speed = 5}),
-        QStringLiteral("1")));
+        unit({.name = QStringLiteral("Archer"), .pierce = 5, .hp = 20, .range = 16, .speed = 1}), 4,
+        unit({.name = QStringLiteral("Runner"), .hp = 30, .speed = 5}), 1));
     QVERIFY(r.outcome.ok);
     const QStringList tail = r.lines.mid(AfterStats);
     const QStringList expected = {
@@ -311,7 +310,7 @@ void TestBattle::mutualDestructionIsADraw() {
     const Fighter killer{.name = QStringLiteral("Blade"), .hack = 10, .pierce = 0, .hp = 10};
     Fighter other = killer;
     other.name = QStringLiteral("Sabre");
-    const Run r = run(battle(unit(killer), QStringLiteral("2"), unit(other), QStringLiteral("2")));
+    const Run r = run(battle(unit(killer), 2, unit(other), 2));
     QVERIFY(r.outcome.ok);
     const BattleResult& result = r.outcome.result;
     QCOMPARE(result.survivors1, 0);
@@ -325,10 +324,8 @@ void TestBattle::mutualDestructionIsADraw() {
 
 void TestBattle::defenderFallsAndStillStrikes() {
     const Run r =
-        run(battle(unit({.name = QStringLiteral("Guard"), .hack = 10, .pierce = 0, .hp = 30}),
-                   QStringLiteral("3"),
-                   unit({.name = QStringLiteral("Raider"), .hack = 7, .pierce = 0, .hp = 5}),
-                   QStringLiteral("1")));
+        run(battle(unit({.name = QStringLiteral("Guard"), .hack = 10, .pierce = 0, .hp = 30}), 3,
+                   unit({.name = QStringLiteral("Raider"), .hack = 7, .pierce = 0, .hp = 5}), 1));
     QVERIFY(r.outcome.ok);
     const QStringList expected = {
         "",
@@ -346,10 +343,8 @@ void TestBattle::defenderFallsAndStillStrikes() {
 
 void TestBattle::singularWordings() {
     const Run r =
-        run(battle(unit({.name = QStringLiteral("Hero"), .hack = 10, .pierce = 0, .hp = 15}),
-                   QStringLiteral("1"),
-                   unit({.name = QStringLiteral("Wolf"), .hack = 10, .pierce = 0, .hp = 10}),
-                   QStringLiteral("1")));
+        run(battle(unit({.name = QStringLiteral("Hero"), .hack = 10, .pierce = 0, .hp = 15}), 1,
+                   unit({.name = QStringLiteral("Wolf"), .hack = 10, .pierce = 0, .hp = 10}), 1));
     QVERIFY(r.outcome.ok);
     QVERIFY(r.lines.contains(QStringLiteral("The winner was Hero with 1 unit left after 1 round")));
 }
@@ -408,14 +403,14 @@ void TestBattle::noDamageRules() {
                                    .range = static_cast<qint16>(range1),
                                    .flying = static_cast<quint8>(flying1),
                                    .atSea = static_cast<quint8>(atSea1)}),
-                             QStringLiteral("2"),
+                             2,
                              unit({.name = QStringLiteral("Beta"),
                                    .pierce = 3,
                                    .hp = 20,
                                    .range = static_cast<qint16>(range2),
                                    .flying = static_cast<quint8>(flying2),
                                    .atSea = static_cast<quint8>(atSea2)}),
-                             QStringLiteral("2"), false));
+                             2, false));
     QVERIFY(r.outcome.ok);
     QCOMPARE(r.lines.mid(AfterStats, notes.size()), notes);
     // The notes stand alone: the first round (or the end block) follows at once.
@@ -438,24 +433,21 @@ void TestBattle::noDamageRules() {
 }
 
 void TestBattle::meleeAtSeaAgainstLand_data() {
-    QTest::addColumn<QString>("qty1");
-    QTest::addColumn<QString>("qty2");
+    QTest::addColumn<int>("qty1");
+    QTest::addColumn<int>("qty2");
     QTest::addColumn<int>("range1");
     QTest::addColumn<QString>("result");
     QTest::newRow("larger group wins after 0 rounds")
-        << "3"
-        << "2" << 0 << "The winner was Galley with 3 units left after 0 rounds";
+        << 3 << 2 << 0 << "The winner was Galley with 3 units left after 0 rounds";
     QTest::newRow("equal groups draw after 0 rounds")
-        << "2"
-        << "2" << 0 << "The battle ended up in a draw after 0 rounds";
+        << 2 << 2 << 0 << "The battle ended up in a draw after 0 rounds";
     QTest::newRow("no approach after the neither line")
-        << "1"
-        << "4" << 12 << "The winner was Wall with 4 units left after 0 rounds";
+        << 1 << 4 << 12 << "The winner was Wall with 4 units left after 0 rounds";
 }
 
 void TestBattle::meleeAtSeaAgainstLand() {
-    QFETCH(QString, qty1);
-    QFETCH(QString, qty2);
+    QFETCH(int, qty1);
+    QFETCH(int, qty2);
     QFETCH(int, range1);
     QFETCH(QString, result);
 
@@ -522,7 +514,7 @@ void TestBattle::guard() {
     QFETCH(Fighter, side1);
     QFETCH(Fighter, side2);
     QFETCH(QStringList, expected);
-    const Run r = run(battle(unit(side1), QStringLiteral("2"), unit(side2), QStringLiteral("2")));
+    const Run r = run(battle(unit(side1), 2, unit(side2), 2));
     QVERIFY(r.outcome.ok);
     const qsizetype last = lastLineWith(r.lines, QStringLiteral("^\t\\w+ #"));
     QVERIFY(last > 0);
@@ -552,10 +544,9 @@ void TestBattle::listingLimit() {
     QCOMPARE(ReportListingLimit, qint64(1000000));
 
     // Side 1 has two archers with range 16, side 2 two runners at speed 5.
-    const AppState state =
-        battle(unit({.name = QStringLiteral("Archer"), .hp = 30, .range = 16, .speed = 5}),
-               QStringLiteral("2"), unit({.name = QStringLiteral("Runner"), .hp = 30, .speed = 5}),
-               QStringLiteral("2"), simRange);
+    const BattleSetup state =
+        battle(unit({.name = QStringLiteral("Archer"), .hp = 30, .range = 16, .speed = 5}), 2,
+               unit({.name = QStringLiteral("Runner"), .hp = 30, .speed = 5}), 2, simRange);
     const Run full = run(state);
     const Run r = run(state, limit);
     QVERIFY(r.outcome.ok);
@@ -586,23 +577,31 @@ void TestBattle::listingLimit() {
 }
 
 void TestBattle::badBonusLeavesThePreviousReport() {
-    AppState state = workedExample();
-    state.p2.Unit.Bonus = QStringLiteral("*cavalry, 2*archer");
+    const QString message = QStringLiteral(
+        "The bonus of Axeman has a multiplier that is not a number: \"*cavalry, 2*archer\"");
+    BattleSetup state = workedExample();
+    state.Side2.Unit.Bonus = QStringLiteral("*cavalry, 2*archer");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const BattleOutcome fought = fightTo(state, &buffer);
+    QVERIFY(!fought.ok);
+    QCOMPARE(fought.message, message);
+    QVERIFY(buffer.data().isEmpty());
+
+    // Simulate in the window: the same Axeman, from a unit file.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("battledetail.txt"));
     QVERIFY(writeFile(path, "previous battle\r\n"));
-
-    const BattleOutcome outcome = SimulateBattle(state, path, Now);
+    Matchup matchup;
+    QCOMPARE(matchup.load(QStringLiteral(KELVADOR_TEST_DATA "/battle-bad-bonus")).kind,
+             LoadOutcome::Complete);
+    QVERIFY(matchup.pickUnit(Side::Two, 1));
+    QCOMPARE(matchup.side(Side::Two).Unit.Bonus, state.Side2.Unit.Bonus);
+    const BattleOutcome outcome = matchup.simulate(path, Now);
     QVERIFY(!outcome.ok);
-    QCOMPARE(outcome.message,
-             QStringLiteral("The bonus of Axeman has a multiplier that is not a number: "
-                            "\"*cavalry, 2*archer\""));
+    QCOMPARE(outcome.message, message);
     QCOMPARE(readFile(path), QByteArray("previous battle\r\n"));
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(!RunBattle(state, &buffer, Now).ok);
-    QVERIFY(buffer.data().isEmpty());
+    QVERIFY(!matchup.lastBattle());
 }
 
 void TestBattle::badQuantity_data() {
@@ -624,17 +623,36 @@ void TestBattle::badQuantity() {
     QFETCH(QString, qty1);
     QFETCH(QString, qty2);
     QFETCH(QString, message);
-    AppState state = workedExample();
-    state.p1.QtyText = qty1;
-    state.p2.QtyText = qty2;
-    const BattleOutcome outcome = RunBattle(state, nullptr, Now);
+    // The window reads its quantity boxes before the report file is touched.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("battledetail.txt"));
+    QVERIFY(writeFile(path, "previous battle\r\n"));
+    Matchup matchup;
+    QCOMPARE(matchup.load(QStringLiteral(KELVADOR_TEST_DATA "/catalog-example")).kind,
+             LoadOutcome::Complete);
+    matchup.setQuantity(Side::One, qty1);
+    matchup.setQuantity(Side::Two, qty2);
+    const BattleOutcome outcome = matchup.simulate(path, Now);
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.message, message);
+    QCOMPARE(readFile(path), QByteArray("previous battle\r\n"));
+    QVERIFY(!matchup.lastBattle());
 }
 
 void TestBattle::fractionalQuantityText() {
-    AppState state = workedExample();
-    state.p1.QtyText = QStringLiteral("3.9");
+    // The window reads "3.9" as 3 units and the report shows the text as typed.
+    Matchup matchup;
+    QCOMPARE(matchup.load(QStringLiteral(KELVADOR_TEST_DATA "/catalog-example")).kind,
+             LoadOutcome::Complete);
+    matchup.setQuantity(Side::One, QStringLiteral("3.9"));
+    BattleSetup read;
+    QString message;
+    QVERIFY2(matchup.setup(Now, &read, &message), qPrintable(message));
+    QCOMPARE(read.Side1.Quantity, 3);
+    QCOMPARE(read.Side1.QtyText, QStringLiteral("3.9"));
+    BattleSetup state = workedExample();
+    state.Side1.Quantity = read.Side1.Quantity;
+    state.Side1.QtyText = read.Side1.QtyText;
     const Run r = run(state);
     QVERIFY(r.outcome.ok);
     QCOMPARE(r.lines.at(3), QStringLiteral("A battle between 3.9 Bowman and 2 Axeman"));
@@ -660,7 +678,7 @@ void TestBattle::reportThatCannotBeCreated() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("battledetail.txt")));
     const QString path = dir.filePath(tail);
-    const BattleOutcome outcome = SimulateBattle(workedExample(), path, Now);
+    const BattleOutcome outcome = fightToFile(workedExample(), path);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.startsWith(cause + QStringLiteral(" the battle report file ") +
                                         QDir::toNativeSeparators(path) + QStringLiteral(": ")),
@@ -680,14 +698,13 @@ void TestBattle::reportThatCannotBeWritten() {
     if (!full.exists())
         QSKIP("no /dev/full here");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    AppState state = workedExample();
+    BattleSetup state = workedExample();
     if (hitPoints > 0) {
         // 100 against 100 at one damage a hit: megabytes of report.
-        state = battle(
-            unit({.name = QStringLiteral("Alpha"), .hp = float(hitPoints)}), QStringLiteral("100"),
-            unit({.name = QStringLiteral("Beta"), .hp = float(hitPoints)}), QStringLiteral("100"));
+        state = battle(unit({.name = QStringLiteral("Alpha"), .hp = float(hitPoints)}), 100,
+                       unit({.name = QStringLiteral("Beta"), .hp = float(hitPoints)}), 100);
     }
-    const BattleOutcome outcome = RunBattle(state, &full, Now);
+    const BattleOutcome outcome = fightTo(state, &full);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.startsWith(
                  QStringLiteral("Cannot write the battle report file /dev/full: ")),

@@ -1,7 +1,6 @@
 #include "HardeningSupport.h"
 
 #include "battle/Report.h"
-#include "upgrades/StateBattle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,11 +19,9 @@ using namespace testsupport;
 namespace {
 
 // 100 against 100 that trade single points: two million attack lines in all.
-AppState longBattle() {
-    return battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 10000}),
-                  QStringLiteral("100"),
-                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 10000}),
-                  QStringLiteral("100"), false);
+BattleSetup longBattle() {
+    return battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 10000}), 100,
+                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 10000}), 100, false);
 }
 
 } // namespace
@@ -86,11 +83,10 @@ void TestHardeningBattle::reportCannotBeCreated() {
     }
     const QString path = parentIsFile ? blocker + QStringLiteral("/battledetail.txt")
                                       : blocker + QStringLiteral("/battledetail.txt");
-    const AppState state =
-        battle(unit({.name = QStringLiteral("Alpha"), .pierce = 5}), QStringLiteral("3"),
-               unit({.name = QStringLiteral("Beta"), .pierce = 5}), QStringLiteral("3"), true);
+    const BattleSetup state = battle(unit({.name = QStringLiteral("Alpha"), .pierce = 5}), 3,
+                                     unit({.name = QStringLiteral("Beta"), .pierce = 5}), 3, true);
 
-    const BattleOutcome outcome = SimulateBattle(state, path, Now);
+    const BattleOutcome outcome = fightToFile(state, path);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.startsWith(cause), qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.message));
@@ -128,7 +124,7 @@ void TestHardeningBattle::fullDisk() {
         device = &full;
     }
 
-    const BattleOutcome outcome = RunBattle(longBattle(), device, Now);
+    const BattleOutcome outcome = fightTo(longBattle(), device);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot write ")),
              qPrintable(outcome.message));
@@ -149,17 +145,16 @@ void TestHardeningBattle::fullDiskKeepsWhatFitted_data() {
 // The lines written before the disk filled stay, byte for byte.
 void TestHardeningBattle::fullDiskKeepsWhatFitted() {
     QFETCH(qint64, capacity);
-    const AppState state = battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}),
-                                  QStringLiteral("10"),
-                                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}),
-                                  QStringLiteral("10"), false);
+    const BattleSetup state =
+        battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}), 10,
+               unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}), 10, false);
     QBuffer whole;
     QVERIFY(whole.open(QIODevice::WriteOnly));
-    QVERIFY(RunBattle(state, &whole, Now).ok);
+    QVERIFY(fightTo(state, &whole).ok);
     QVERIFY(whole.data().size() > capacity);
 
     FillingDevice filling(capacity);
-    QVERIFY(!RunBattle(state, &filling, Now).ok);
+    QVERIFY(!fightTo(state, &filling).ok);
     QCOMPARE(filling.kept, whole.data().left(capacity));
 }
 
@@ -191,11 +186,10 @@ void TestHardeningBattle::fullDiskOnTheReportFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("battledetail.txt"));
-    const AppState state = battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}),
-                                  QStringLiteral("10"),
-                                  unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}),
-                                  QStringLiteral("10"), false);
-    QVERIFY(SimulateBattle(state, path, Now).ok);
+    const BattleSetup state =
+        battle(unit({.name = QStringLiteral("Alpha"), .pierce = 1, .hp = 2000}), 10,
+               unit({.name = QStringLiteral("Beta"), .pierce = 1, .hp = 2000}), 10, false);
+    QVERIFY(fightToFile(state, path).ok);
     QFile whole(path);
     QVERIFY(whole.open(QIODevice::ReadOnly));
     const QByteArray report = whole.readAll();
@@ -209,7 +203,7 @@ void TestHardeningBattle::fullDiskOnTheReportFile() {
     rlimit limited = saved;
     limited.rlim_cur = static_cast<rlim_t>(capacity);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const BattleOutcome outcome = SimulateBattle(state, path, Now);
+    const BattleOutcome outcome = fightToFile(state, path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -291,9 +285,8 @@ void TestHardeningBattle::pathological() {
     QFETCH(QStringList, tail);
 
     ReportTally report;
-    const BattleOutcome outcome = RunBattle(
-        battle(unit(side1), QString::number(q1), unit(side2), QString::number(q2), simRange),
-        &report, Now);
+    const BattleOutcome outcome =
+        fightTo(battle(unit(side1), q1, unit(side2), q2, simRange), &report);
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     const BattleResult& result = outcome.result;
     QVERIFY(report.allCrLf);

@@ -1,13 +1,13 @@
 #pragma once
 
 // Helpers shared by the tests: fighters built from a few statistics, battles
-// between them, small file helpers, and readable QCOMPARE failures for the
-// records the tests compare whole.
+// between them (BattleSupport.h), small file helpers, and readable QCOMPARE
+// failures for the records the tests compare whole.
 
+#include "BattleSupport.h"
 #include "catalog/Catalog.h"
 #include "catalog/UnitRecord.h"
 #include "rules/EffectiveStats.h"
-#include "upgrades/AppState.h"
 #include "rules/TechCatalog.h"
 
 #include <QByteArray>
@@ -20,9 +20,6 @@
 #include <type_traits>
 
 namespace testsupport {
-
-// The fixed moment every report in the tests is dated.
-inline const QDateTime Now(QDate(2005, 2, 1), QTime(18, 30, 5));
 
 // The fields a battle reads, with durable defaults: a fighter deals one point
 // of pierce damage unless told otherwise.
@@ -64,17 +61,6 @@ inline UnitRecord unit(const Fighter& s, const Accumulators& acc = {}) {
     r.AtSea = s.atSea;
     ComputeEffectiveStats(r, acc);
     return r;
-}
-
-inline AppState battle(const UnitRecord& u1, const QString& qty1, const UnitRecord& u2,
-                       const QString& qty2, bool simRange = true) {
-    AppState state;
-    state.p1.Unit = u1;
-    state.p1.QtyText = qty1;
-    state.p2.Unit = u2;
-    state.p2.QtyText = qty2;
-    state.SimRange = simRange;
-    return state;
 }
 
 inline QByteArray readFile(const QString& path) {
