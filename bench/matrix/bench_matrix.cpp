@@ -4,6 +4,7 @@
 // threads. Also what one small battle costs built from the window's set-up,
 // with and without its report.
 #include "analysis/Matrix.h"
+#include "analysis/MatrixPrepared.h"
 #include "analysis/MatrixStream.h"
 #include "analysis/MatrixWriters.h"
 #include "battle/HitCounting.h"
@@ -191,6 +192,43 @@ int main(int argc, char* argv[]) {
         << perSecond(battles, counted) << " battles/s, stepwise " << perSecond(battles, stepwise)
         << " battles/s, " << QString::number(stepwise / counted, 'f', 1)
         << "x (aim: counted at least 10x) [" << survivors % 2 << "]\n";
+
+    // Whole cells on one thread, fought from units prepared once and the old
+    // way, cell by cell; and the CSV rows of those cells alone.
+    {
+        const PreparedMatrix prepared(catalog, query, units, units);
+        const qint64 n = static_cast<qint64>(units.size());
+        std::vector<MatrixCell> made(static_cast<size_t>(n * n));
+        double fast = 1e9;
+        double slow = 1e9;
+        double rows = 1e9;
+        qint64 bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            double start = threadSeconds();
+            for (qint64 i = 0; i < n * n; ++i)
+                made[static_cast<size_t>(i)] =
+                    prepared.Fight(i, static_cast<size_t>(i / n), static_cast<size_t>(i % n));
+            fast = std::min(fast, threadSeconds() - start);
+            start = threadSeconds();
+            for (qint64 i = 0; i < n * n; ++i)
+                survivors += FightMatrixCell(catalog, query, i, units[static_cast<size_t>(i / n)],
+                                             units[static_cast<size_t>(i % n)])
+                                 .Battle.survivors1;
+            slow = std::min(slow, threadSeconds() - start);
+            QByteArray text;
+            text.reserve(4 << 20);
+            start = threadSeconds();
+            for (const MatrixCell& c : made)
+                AppendMatrixCsvRow(text, catalog, c);
+            rows = std::min(rows, threadSeconds() - start);
+            bytes = text.size();
+        }
+        const double count = static_cast<double>(n * n);
+        out << "cells alone, per CPU-second of one thread: prepared units "
+            << perSecond(count, fast) << " cells/s, cell by cell " << perSecond(count, slow)
+            << " cells/s; their CSV rows alone " << perSecond(count, rows) << " rows/s ("
+            << bytes / 1024 << " KiB)\n";
+    }
 
     // The whole matrix as CSV, battles and writing, on 2 threads.
     query.Jobs = 2;
