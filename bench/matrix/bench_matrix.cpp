@@ -2,10 +2,12 @@
 // second on 1 thread and on every core; the fights alone, counted and
 // stepwise, over the same planned cells; the whole matrix written as CSV on 2
 // threads. Also what one small battle costs built from the window's set-up,
-// with and without its report.
+// with and without its report. The generated catalog: 1 M and 10 M cells
+// streamed as CSV, and (KELVADOR_BENCH_FULL=1) all 100.2 M cells summarised.
 #include "analysis/Matrix.h"
 #include "analysis/MatrixPrepared.h"
 #include "analysis/MatrixStream.h"
+#include "analysis/MatrixSummary.h"
 #include "analysis/MatrixWriters.h"
 #include "battle/HitCounting.h"
 #include "matchup/Matchup.h"
@@ -78,9 +80,10 @@ bool resetPeak() {
 }
 
 // A matrix of the generated catalog streamed as CSV to /dev/null, rows made
-// on the workers: its time and the peak resident memory while it ran.
+// on the workers, or summarised as the command's --format summary does it:
+// its time and the peak resident memory while it ran.
 void streamedMatrix(QTextStream& out, const Catalog& catalog, const MatrixQuery& query,
-                    const QString& what) {
+                    const QString& what, bool summary = false) {
     QFile sink(QStringLiteral("/dev/null"));
     if (!sink.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         out << "cannot open /dev/null\n";
@@ -90,25 +93,44 @@ void streamedMatrix(QTextStream& out, const Catalog& catalog, const MatrixQuery&
     QByteArray block = MatrixCsvHeader();
     QString error;
     MatrixStream stream;
-    stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
-    stream.Sink = [&](const MatrixCell&, const QByteArray& row) {
-        block += row;
-        if (block.size() < 64 * 1024)
+    MatrixSummary counted = EmptyMatrixSummary(MatrixUnits(catalog, query.Civs1, query.Filter1),
+                                               MatrixUnits(catalog, query.Civs2, query.Filter2));
+    qint64 overflowed = 0;
+    if (summary) {
+        stream.Sink = [&](const MatrixCell& c, const QByteArray&) {
+            overflowed += MatrixCellOverflows(c) ? 1 : 0;
+            AddToMatrixSummary(counted, c);
             return true;
-        const bool ok = WriteAll(&sink, block, &error);
-        block.resize(0);
-        return ok;
-    };
+        };
+    } else {
+        stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
+        stream.Sink = [&](const MatrixCell&, const QByteArray& row) {
+            block += row;
+            if (block.size() < 64 * 1024)
+                return true;
+            const bool ok = WriteAll(&sink, block, &error);
+            block.resize(0);
+            return ok;
+        };
+    }
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processSeconds();
     const MatrixStreamResult run = StreamMatrix(catalog, query, stream);
+    if (summary)
+        WriteAll(&sink, MatrixSummaryCsv(catalog, counted), &error);
     const double wall = seconds(timer);
-    out << what << ": " << run.Written << " cells as CSV to /dev/null on " << run.Threads
-        << (run.Threads == 1 ? " thread: " : " threads: ") << QString::number(wall, 'f', 1)
-        << " s, " << QString::number(static_cast<double>(run.Written) / wall, 'f', 0)
-        << " battles/s; peak resident memory " << QString::number(residentMB("VmHWM:"), 'f', 1)
-        << " MB" << (newPeak ? "" : " (peak of the whole process)")
-        << " (aim: at most 150 MB, the same for any size)\n";
+    const double cpu = processSeconds() - cpuStart;
+    out << what << ": " << run.Written
+        << (summary ? " cells summarised to /dev/null on " : " cells as CSV to /dev/null on ")
+        << run.Threads << (run.Threads == 1 ? " thread: " : " threads: ")
+        << QString::number(wall, 'f', 1) << " s, "
+        << QString::number(static_cast<double>(run.Written) / wall, 'f', 0) << " battles/s, "
+        << QString::number(cpu, 'f', 1) << " CPU-s; peak resident memory "
+        << QString::number(residentMB("VmHWM:"), 'f', 1) << " MB"
+        << (newPeak ? "" : " (peak of the whole process)")
+        << (summary ? " (aim: under 5 minutes on 2 cores)\n"
+                    : " (aim: at most 150 MB, the same for any size)\n");
     out.flush();
 }
 
@@ -310,7 +332,8 @@ int main(int argc, char* argv[]) {
     streamedMatrix(out, bigCatalog, streamed, QStringLiteral("10 M cells (10010 x 1001)"));
     if (qEnvironmentVariable("KELVADOR_BENCH_FULL") == QLatin1String("1")) {
         streamed.Civs2.clear();
-        streamedMatrix(out, bigCatalog, streamed, QStringLiteral("100.2 M cells (10010 x 10010)"));
+        streamedMatrix(out, bigCatalog, streamed,
+                       QStringLiteral("100.2 M cells (10010 x 10010), --format summary"), true);
     }
     return 0;
 }

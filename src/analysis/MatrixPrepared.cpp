@@ -92,10 +92,7 @@ MatrixCell PreparedMatrix::Fight(qint64 index, size_t row, size_t column) const 
     cell.Unit2 = b.Where;
     cell.Quantity1 = a.Fighter.Quantity;
     cell.Quantity2 = b.Fighter.Quantity;
-    BattleSetup setup;
-    setup.Side1 = a.Fighter;
-    setup.Side2 = b.Fighter;
-    setup.SimRange = query_.SimRange;
+    const BattleSetup setup{a.Fighter, b.Fighter, query_.SimRange, {}, {}};
     // No report: the battle is counted, not fought hit by hit.
     cell.Ok = true;
     cell.Battle = CountBattle(setup, PlanWithBonuses(a.Effective, b.Effective, bonus1, bonus2));

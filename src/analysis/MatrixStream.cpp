@@ -84,23 +84,28 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
     // A worker takes a few slots in a row: fewer takes of the shared
     // counter, and the workers write apart in the ring.
     auto work = [&] {
+        qint64 limit = 0; // the slots below it are known to have room
         for (bool going = true; going;) {
             const qint64 begin = next.fetch_add(WorkRun);
             const qint64 end = std::min(count, begin + WorkRun);
             going = begin < count;
+            qint64 done = 0;
             for (qint64 slot = begin; going && slot < end; ++slot) {
                 if (stopped()) {
                     going = false;
                     break;
                 }
                 // Never further ahead of the oldest cell not handed on than the window.
-                if (slot >= handed.load() + window) {
+                if (slot >= limit)
+                    limit = handed.load() + window;
+                if (slot >= limit) {
                     std::unique_lock lock(mutex);
                     roomWaiters.fetch_add(1);
                     while (slot >= handed.load() + window && !stopped())
                         room.wait_for(lock, Pause);
                     roomWaiters.fetch_sub(1);
-                    if (slot >= handed.load() + window) {
+                    limit = handed.load() + window;
+                    if (slot >= limit) {
                         going = false;
                         break;
                     }
@@ -112,10 +117,11 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
                                         static_cast<size_t>(index % columns));
                 s.Text = stream.Format ? stream.Format(s.Cell) : QByteArray();
                 ready[at].store(true);
-                fought.fetch_add(1);
+                ++done;
                 if (awaited.load() == slot)
                     wake(cellReady);
             }
+            fought.fetch_add(done);
         }
         wake(cellReady);
     };

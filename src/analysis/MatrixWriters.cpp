@@ -196,7 +196,6 @@ void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCel
 
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
     QByteArray row;
-    row.reserve(128);
     AppendMatrixCsvRow(row, catalog, c);
     return row;
 }
