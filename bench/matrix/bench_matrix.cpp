@@ -2,9 +2,12 @@
 // second on 1 thread and on every core; the fights alone, counted and
 // stepwise, over the same planned cells; the whole matrix written as CSV on 2
 // threads. Also what one small battle costs built from the window's set-up,
-// with and without its report.
+// with and without its report. The generated catalog: 1 M and 10 M cells
+// streamed as CSV, and (KELVADOR_BENCH_FULL=1) all 100.2 M cells summarised.
 #include "analysis/Matrix.h"
+#include "analysis/MatrixPrepared.h"
 #include "analysis/MatrixStream.h"
+#include "analysis/MatrixSummary.h"
 #include "analysis/MatrixWriters.h"
 #include "battle/HitCounting.h"
 #include "matchup/Matchup.h"
@@ -77,9 +80,10 @@ bool resetPeak() {
 }
 
 // A matrix of the generated catalog streamed as CSV to /dev/null, rows made
-// on the workers: its time and the peak resident memory while it ran.
+// on the workers, or summarised as the command's --format summary does it:
+// its time and the peak resident memory while it ran.
 void streamedMatrix(QTextStream& out, const Catalog& catalog, const MatrixQuery& query,
-                    const QString& what) {
+                    const QString& what, bool summary = false) {
     QFile sink(QStringLiteral("/dev/null"));
     if (!sink.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         out << "cannot open /dev/null\n";
@@ -89,25 +93,44 @@ void streamedMatrix(QTextStream& out, const Catalog& catalog, const MatrixQuery&
     QByteArray block = MatrixCsvHeader();
     QString error;
     MatrixStream stream;
-    stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
-    stream.Sink = [&](const MatrixCell&, const QByteArray& row) {
-        block += row;
-        if (block.size() < 64 * 1024)
+    MatrixSummary counted = EmptyMatrixSummary(MatrixUnits(catalog, query.Civs1, query.Filter1),
+                                               MatrixUnits(catalog, query.Civs2, query.Filter2));
+    qint64 overflowed = 0;
+    if (summary) {
+        stream.Sink = [&](const MatrixCell& c, const QByteArray&) {
+            overflowed += MatrixCellOverflows(c) ? 1 : 0;
+            AddToMatrixSummary(counted, c);
             return true;
-        const bool ok = WriteAll(&sink, block, &error);
-        block.resize(0);
-        return ok;
-    };
+        };
+    } else {
+        stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
+        stream.Sink = [&](const MatrixCell&, const QByteArray& row) {
+            block += row;
+            if (block.size() < 64 * 1024)
+                return true;
+            const bool ok = WriteAll(&sink, block, &error);
+            block.resize(0);
+            return ok;
+        };
+    }
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processSeconds();
     const MatrixStreamResult run = StreamMatrix(catalog, query, stream);
+    if (summary)
+        WriteAll(&sink, MatrixSummaryCsv(catalog, counted), &error);
     const double wall = seconds(timer);
-    out << what << ": " << run.Written << " cells as CSV to /dev/null on " << run.Threads
-        << (run.Threads == 1 ? " thread: " : " threads: ") << QString::number(wall, 'f', 1)
-        << " s, " << QString::number(static_cast<double>(run.Written) / wall, 'f', 0)
-        << " battles/s; peak resident memory " << QString::number(residentMB("VmHWM:"), 'f', 1)
-        << " MB" << (newPeak ? "" : " (peak of the whole process)")
-        << " (aim: at most 150 MB, the same for any size)\n";
+    const double cpu = processSeconds() - cpuStart;
+    out << what << ": " << run.Written
+        << (summary ? " cells summarised to /dev/null on " : " cells as CSV to /dev/null on ")
+        << run.Threads << (run.Threads == 1 ? " thread: " : " threads: ")
+        << QString::number(wall, 'f', 1) << " s, "
+        << QString::number(static_cast<double>(run.Written) / wall, 'f', 0) << " battles/s, "
+        << QString::number(cpu, 'f', 1) << " CPU-s; peak resident memory "
+        << QString::number(residentMB("VmHWM:"), 'f', 1) << " MB"
+        << (newPeak ? "" : " (peak of the whole process)")
+        << (summary ? " (aim: under 5 minutes on 2 cores)\n"
+                    : " (aim: at most 150 MB, the same for any size)\n");
     out.flush();
 }
 
@@ -192,6 +215,43 @@ int main(int argc, char* argv[]) {
         << " battles/s, " << QString::number(stepwise / counted, 'f', 1)
         << "x (aim: counted at least 10x) [" << survivors % 2 << "]\n";
 
+    // Whole cells on one thread, fought from units prepared once and the old
+    // way, cell by cell; and the CSV rows of those cells alone.
+    {
+        const PreparedMatrix prepared(catalog, query, units, units);
+        const qint64 n = static_cast<qint64>(units.size());
+        std::vector<MatrixCell> made(static_cast<size_t>(n * n));
+        double fast = 1e9;
+        double slow = 1e9;
+        double rows = 1e9;
+        qint64 bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            double start = threadSeconds();
+            for (qint64 i = 0; i < n * n; ++i)
+                made[static_cast<size_t>(i)] =
+                    prepared.Fight(i, static_cast<size_t>(i / n), static_cast<size_t>(i % n));
+            fast = std::min(fast, threadSeconds() - start);
+            start = threadSeconds();
+            for (qint64 i = 0; i < n * n; ++i)
+                survivors += FightMatrixCell(catalog, query, i, units[static_cast<size_t>(i / n)],
+                                             units[static_cast<size_t>(i % n)])
+                                 .Battle.survivors1;
+            slow = std::min(slow, threadSeconds() - start);
+            QByteArray text;
+            text.reserve(4 << 20);
+            start = threadSeconds();
+            for (const MatrixCell& c : made)
+                AppendMatrixCsvRow(text, catalog, c);
+            rows = std::min(rows, threadSeconds() - start);
+            bytes = text.size();
+        }
+        const double count = static_cast<double>(n * n);
+        out << "cells alone, per CPU-second of one thread: prepared units "
+            << perSecond(count, fast) << " cells/s, cell by cell " << perSecond(count, slow)
+            << " cells/s; their CSV rows alone " << perSecond(count, rows) << " rows/s ("
+            << bytes / 1024 << " KiB)\n";
+    }
+
     // The whole matrix as CSV, battles and writing, on 2 threads.
     query.Jobs = 2;
     qint64 csvBattles = 0;
@@ -272,7 +332,8 @@ int main(int argc, char* argv[]) {
     streamedMatrix(out, bigCatalog, streamed, QStringLiteral("10 M cells (10010 x 1001)"));
     if (qEnvironmentVariable("KELVADOR_BENCH_FULL") == QLatin1String("1")) {
         streamed.Civs2.clear();
-        streamedMatrix(out, bigCatalog, streamed, QStringLiteral("100.2 M cells (10010 x 10010)"));
+        streamedMatrix(out, bigCatalog, streamed,
+                       QStringLiteral("100.2 M cells (10010 x 10010), --format summary"), true);
     }
     return 0;
 }

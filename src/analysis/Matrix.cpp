@@ -99,6 +99,9 @@ MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
                     const std::function<void(qint64, qint64)>& progress,
                     const std::atomic<bool>* cancel) {
     MatrixRun run;
+    run.Cells.reserve(static_cast<size_t>(MatrixShardCells(
+        static_cast<qint64>(MatrixUnits(catalog, query.Civs1, query.Filter1).size()),
+        static_cast<qint64>(MatrixUnits(catalog, query.Civs2, query.Filter2).size()), query)));
     MatrixStream stream;
     stream.Sink = [&run, &onCell](const MatrixCell& cell, const QByteArray&) {
         if (onCell)

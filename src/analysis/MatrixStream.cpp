@@ -1,5 +1,7 @@
 #include "MatrixStream.h"
 
+#include "analysis/MatrixPrepared.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -23,6 +25,10 @@ struct Slot {
 // cancel flag, the progress and the buffered text.
 constexpr auto Pause = std::chrono::milliseconds(50);
 constexpr auto ProgressEvery = std::chrono::milliseconds(200);
+// The cells the handing thread lets the workers fight before it wakes.
+constexpr qint64 WakeRun = 256;
+// The slots a worker takes at a time.
+constexpr qint64 WorkRun = 16;
 
 } // namespace
 
@@ -57,7 +63,7 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
     std::atomic<qint64> fought{0}; // cells fought
     std::atomic<bool> halt{false}; // a failed sink or thread start: stop, hand nothing more on
     std::atomic<int> roomWaiters{0};
-    std::atomic<bool> writerWaits{false};
+    std::atomic<qint64> awaited{-1}; // the slot the handing thread sleeps for; -1: none
     std::mutex mutex;
     std::condition_variable room;      // a slot was handed on
     std::condition_variable cellReady; // a slot was fought, or a worker left
@@ -72,32 +78,50 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
         cv.notify_all();
     };
 
+    // What each row and column unit brings to its cells, worked out once.
+    const PreparedMatrix prepared(catalog, query, result.Rows, result.Columns);
+
+    // A worker takes a few slots in a row: fewer takes of the shared
+    // counter, and the workers write apart in the ring.
     auto work = [&] {
-        for (;;) {
-            const qint64 slot = next.fetch_add(1);
-            if (slot >= count || stopped())
-                break;
-            // Never further ahead of the oldest cell not handed on than the window.
-            if (slot >= handed.load() + window) {
-                std::unique_lock lock(mutex);
-                roomWaiters.fetch_add(1);
-                while (slot >= handed.load() + window && !stopped())
-                    room.wait_for(lock, Pause);
-                roomWaiters.fetch_sub(1);
-                if (slot >= handed.load() + window)
+        qint64 limit = 0; // the slots below it are known to have room
+        for (bool going = true; going;) {
+            const qint64 begin = next.fetch_add(WorkRun);
+            const qint64 end = std::min(count, begin + WorkRun);
+            going = begin < count;
+            qint64 done = 0;
+            for (qint64 slot = begin; going && slot < end; ++slot) {
+                if (stopped()) {
+                    going = false;
                     break;
+                }
+                // Never further ahead of the oldest cell not handed on than the window.
+                if (slot >= limit)
+                    limit = handed.load() + window;
+                if (slot >= limit) {
+                    std::unique_lock lock(mutex);
+                    roomWaiters.fetch_add(1);
+                    while (slot >= handed.load() + window && !stopped())
+                        room.wait_for(lock, Pause);
+                    roomWaiters.fetch_sub(1);
+                    limit = handed.load() + window;
+                    if (slot >= limit) {
+                        going = false;
+                        break;
+                    }
+                }
+                const qint64 index = first + slot * shards;
+                const size_t at = static_cast<size_t>(slot % window);
+                Slot& s = ring[at];
+                s.Cell = prepared.Fight(index, static_cast<size_t>(index / columns),
+                                        static_cast<size_t>(index % columns));
+                s.Text = stream.Format ? stream.Format(s.Cell) : QByteArray();
+                ready[at].store(true);
+                ++done;
+                if (awaited.load() == slot)
+                    wake(cellReady);
             }
-            const qint64 index = first + slot * shards;
-            const size_t at = static_cast<size_t>(slot % window);
-            Slot& s = ring[at];
-            s.Cell = FightMatrixCell(catalog, query, index,
-                                     result.Rows[static_cast<size_t>(index / columns)],
-                                     result.Columns[static_cast<size_t>(index % columns)]);
-            s.Text = stream.Format ? stream.Format(s.Cell) : QByteArray();
-            ready[at].store(true);
-            fought.fetch_add(1);
-            if (writerWaits.load())
-                wake(cellReady);
+            fought.fetch_add(done);
         }
         wake(cellReady);
     };
@@ -135,7 +159,9 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
     auto release = [&](qint64 slot) {
         ready[static_cast<size_t>(slot % window)].store(false);
         handed.store(slot + 1);
-        if (roomWaiters.load() > 0)
+        // Waiting workers are woken for a run of free slots, or when this
+        // thread is about to sleep itself (below).
+        if ((slot + 1) % WakeRun == 0 && roomWaiters.load() > 0)
             wake(room);
     };
 
@@ -151,13 +177,20 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
         } else if (stopped()) {
             break;
         } else {
+            // Woken for every cell, this thread would take more time from
+            // the workers than it saves: it sleeps until a run of cells is
+            // fought (the workers may run that far ahead), or for a pause.
+            if (roomWaiters.load() > 0)
+                wake(room);
+            const qint64 until = std::min(count - 1, slot + std::min<qint64>(window - 1, WakeRun));
+            const size_t untilAt = static_cast<size_t>(until % window);
             bool timedOut = false;
             {
                 std::unique_lock lock(mutex);
-                writerWaits.store(true);
-                timedOut =
-                    !cellReady.wait_for(lock, Pause, [&] { return ready[at].load() || stopped(); });
-                writerWaits.store(false);
+                awaited.store(until);
+                timedOut = !cellReady.wait_for(lock, Pause,
+                                               [&] { return ready[untilAt].load() || stopped(); });
+                awaited.store(-1);
             }
             // Nothing came for a while: what is buffered goes out now.
             if (timedOut && stream.Flush && !stream.Flush()) {

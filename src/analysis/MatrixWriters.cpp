@@ -7,14 +7,11 @@
 
 #include <QIODevice>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
-
-// A value beyond the range of numbers is marked, never written as a number.
-QString valueText(double value) {
-    return std::isfinite(value) ? JsonNumber(value) : OverflowText;
-}
 
 void addValue(JsonObject& o, const QString& key, double value) {
     if (std::isfinite(value))
@@ -83,26 +80,124 @@ QByteArray MatrixCsvHeader() {
            "value2,lost1,lost2,techs1,techs2\n";
 }
 
+namespace {
+
+// Writes a CSV row into room made for it at the end of a byte array: no
+// QString is made for a plain field.
+class RowWriter {
+public:
+    RowWriter(QByteArray& out, qsizetype room) : out_(out), start_(out.size()) {
+        out_.resize(start_ + room);
+        p_ = out_.data() + start_;
+    }
+    ~RowWriter() { out_.truncate(p_ - out_.constData()); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    // The most a field of this text can take: UTF-8 of each UTF-16 unit, quotes.
+    static qsizetype Room(const QString& text) { return 3 * text.size() + 2; }
+
+    // As QString::number and JsonNumber write it.
+    template <class T> void Number(T value) { p_ = std::to_chars(p_, p_ + 32, value).ptr; }
+    // A value beyond the range of numbers is marked, never written as a number.
+    void Value(double value) {
+        if (std::isfinite(value))
+            Number(value);
+        else
+            Bytes(OverflowText.toUtf8());
+    }
+    // CsvField(text) as UTF-8.
+    void Field(const QString& text) {
+        char* const begin = p_;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == ',' || u == '"' || u == '\n' || u == '\r') {
+                p_ = begin;
+                Bytes(CsvField(text).toUtf8());
+                return;
+            }
+            *p_++ = static_cast<char>(u);
+        }
+    }
+    void Char(char c) { *p_++ = c; }
+
+private:
+    void Bytes(const QByteArray& bytes) {
+        std::memcpy(p_, bytes.constData(), static_cast<size_t>(bytes.size()));
+        p_ += bytes.size();
+    }
+
+    QByteArray& out_;
+    qsizetype start_;
+    char* p_;
+};
+
+const QString& civName(const Catalog& catalog, const MatrixUnit& u) {
+    static const QString none;
+    return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : none;
+}
+
+} // namespace
+
+void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCell& c) {
+    const QString& civ1 = civName(catalog, c.Unit1);
+    const QString& unit1 = MatrixUnitName(catalog, c.Unit1);
+    const QString& civ2 = civName(catalog, c.Unit2);
+    const QString& unit2 = MatrixUnitName(catalog, c.Unit2);
+    const QString techs1 = TechNamesField(c.Techs1);
+    const QString techs2 = TechNamesField(c.Techs2);
+    // 11 numbers of at most 32 bytes (or "overflow"), 16 commas, the line end.
+    RowWriter w(out, 11 * 32 + 17 + RowWriter::Room(civ1) + RowWriter::Room(unit1) +
+                         RowWriter::Room(civ2) + RowWriter::Room(unit2) + RowWriter::Room(techs1) +
+                         RowWriter::Room(techs2));
+    w.Number(c.Index);
+    w.Char(',');
+    w.Field(civ1);
+    w.Char(',');
+    w.Field(unit1);
+    w.Char(',');
+    w.Number(c.Quantity1);
+    w.Char(',');
+    w.Field(civ2);
+    w.Char(',');
+    w.Field(unit2);
+    w.Char(',');
+    w.Number(c.Quantity2);
+    w.Char(',');
+    // A cell that could not be fought has no battle numbers.
+    if (c.Ok) {
+        for (const int n : {c.Battle.winner, c.Battle.survivors1, c.Battle.survivors2}) {
+            w.Number(n);
+            w.Char(',');
+        }
+        w.Number(c.Battle.rounds);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            w.Char(',');
+    }
+    w.Char(',');
+    w.Value(c.Value1);
+    w.Char(',');
+    w.Value(c.Value2);
+    w.Char(',');
+    if (c.Ok) {
+        w.Value(c.Lost1);
+        w.Char(',');
+        w.Value(c.Lost2);
+    } else {
+        w.Char(',');
+    }
+    w.Char(',');
+    w.Field(techs1);
+    w.Char(',');
+    w.Field(techs2);
+    w.Char('\n');
+}
+
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
-    QStringList f{QString::number(c.Index),
-                  CsvField(MatrixCivName(catalog, c.Unit1)),
-                  CsvField(MatrixUnitName(catalog, c.Unit1)),
-                  QString::number(c.Quantity1),
-                  CsvField(MatrixCivName(catalog, c.Unit2)),
-                  CsvField(MatrixUnitName(catalog, c.Unit2)),
-                  QString::number(c.Quantity2)};
-    if (c.Ok)
-        f << QString::number(c.Battle.winner) << QString::number(c.Battle.survivors1)
-          << QString::number(c.Battle.survivors2) << QString::number(c.Battle.rounds);
-    else
-        f << QString() << QString() << QString() << QString();
-    f << valueText(c.Value1) << valueText(c.Value2);
-    if (c.Ok)
-        f << valueText(c.Lost1) << valueText(c.Lost2);
-    else
-        f << QString() << QString();
-    f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
-    return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+    QByteArray row;
+    AppendMatrixCsvRow(row, catalog, c);
+    return row;
 }
 
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
@@ -158,7 +253,7 @@ bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
     case MatrixFormat::Csv: {
         QByteArray bytes = MatrixCsvHeader();
         for (const MatrixCell& c : run.Cells)
-            bytes += MatrixCsvRow(catalog, c);
+            AppendMatrixCsvRow(bytes, catalog, c);
         return WriteAll(device, bytes, error);
     }
     case MatrixFormat::Summary:

@@ -25,6 +25,8 @@ bool MatrixCellOverflows(const MatrixCell& cell);
 // are the Names of the techs each side took, joined by "-".
 QByteArray MatrixCsvHeader();
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
+// The same row appended to out.
+void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCell& cell);
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
 
 // What the query's tech sets give: "without techs", or "techs paid first

@@ -291,24 +291,34 @@ bool validQuantity(const Combatant& side, int number, QString* message) {
 
 } // namespace
 
+BattlePlan PlanWithBonuses(const UnitRecord& u1, const UnitRecord& u2, float bonus1, float bonus2) {
+    BattlePlan plan;
+    // The difference of two floats is exact in double; the distance is its float.
+    plan.Distance = static_cast<float>(
+        std::fabs(static_cast<double>(u1.EffRange) - static_cast<double>(u2.EffRange)));
+    plan.Bonus1 = bonus1;
+    plan.Bonus2 = bonus2;
+    plan.Damage1 = HitDamageWith(bonus1, u1, u2);
+    plan.Damage2 = HitDamageWith(bonus2, u2, u1);
+    return plan;
+}
+
 bool PlanBattle(const BattleSetup& setup, BattlePlan* plan, QString* message) {
     const UnitRecord& u1 = setup.Side1.Unit;
     const UnitRecord& u2 = setup.Side2.Unit;
     if (!validQuantity(setup.Side1, 1, message) || !validQuantity(setup.Side2, 2, message))
         return false;
-    // The difference of two floats is exact in double; the distance is its float.
-    plan->Distance = static_cast<float>(
-        std::fabs(static_cast<double>(u1.EffRange) - static_cast<double>(u2.EffRange)));
-    if (!BonusMultiplier(u1, u2, setup.Separator, &plan->Bonus1) ||
-        !HitDamage(u1, u2, setup.Separator, &plan->Damage1)) {
+    float bonus1 = 1;
+    float bonus2 = 1;
+    if (!BonusMultiplier(u1, u2, setup.Separator, &bonus1)) {
         *message = badBonusMessage(u1);
         return false;
     }
-    if (!BonusMultiplier(u2, u1, setup.Separator, &plan->Bonus2) ||
-        !HitDamage(u2, u1, setup.Separator, &plan->Damage2)) {
+    if (!BonusMultiplier(u2, u1, setup.Separator, &bonus2)) {
         *message = badBonusMessage(u2);
         return false;
     }
+    *plan = PlanWithBonuses(u1, u2, bonus1, bonus2);
     return true;
 }
 

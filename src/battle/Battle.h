@@ -68,6 +68,10 @@ struct BattlePlan {
 // False (with the message) when a bonus multiplier that is reached is not a
 // number or a quantity is outside 1 to 100.
 bool PlanBattle(const BattleSetup& setup, BattlePlan* plan, QString* message);
+// The plan of two units whose bonus multipliers against each other are known
+// (a caller that reads each bonus list once for many battles).
+BattlePlan PlanWithBonuses(const UnitRecord& unit1, const UnitRecord& unit2, float bonus1,
+                           float bonus2);
 
 // Units alive and their hit points: after each round, and as round 0 before
 // the first one.

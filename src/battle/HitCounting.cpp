@@ -186,38 +186,37 @@ struct Volley {
     bool lowered = false;
 };
 
-// `count` hits on y, unit after unit, stopping when y has no unit left.
+// a / b for 0 <= a, 0 < b; the 32-bit division is the much quicker one.
+qint64 quotient(qint64 a, qint64 b) {
+    if (a <= UINT32_MAX && b <= UINT32_MAX)
+        return static_cast<quint32>(a) / static_cast<quint32>(b);
+    return a / b;
+}
+
+// `count` hits on y, unit after unit, stopping when y has no unit left. The
+// hits fell the target after its `felling - taken` and then a fresh unit
+// after every `felling`: of the taken + count hits of the whole run, each
+// `felling` fell one unit. Worked out without branches on how many fall:
+// battles differ too much for those to be foreseen.
 Q_ALWAYS_INLINE Volley volley(CountedArmy& y, int count) {
     Volley v;
     if (y.last < 0 || count <= 0)
         return v;
     const qint64 felling = y.hits.Felling();
     const qint64 lowering = y.hits.Lowering();
-    const qint64 toFell = felling - y.taken;
-    v.lowered = y.taken < lowering;
-    if (count < toFell) {
-        v.hits = count;
-        y.taken += count;
-        return v;
-    }
-    // The target falls; the hits left go to fresh units, `felling` for each.
-    v.hits = static_cast<int>(toFell);
-    int rest = count - v.hits;
-    y.taken = 0;
-    if (--y.last < 0 || rest == 0)
-        return v;
-    v.lowered = v.lowered || lowering > 0;
-    if (rest >= felling) {
-        const int k = static_cast<int>(felling); // at most 100 here
-        const int felled = std::min(rest / k, y.last + 1);
-        v.hits += felled * k;
-        rest -= felled * k;
-        y.last -= felled;
-        if (y.last < 0)
-            return v;
-    }
-    v.hits += rest;
-    y.taken = rest;
+    const qint64 taken = y.taken; // below felling
+    const qint64 total = taken + count;
+    const qint64 alive = y.last + 1;
+    const qint64 falls = quotient(total, felling);
+    const bool allDown = falls >= alive;
+    const qint64 felled = allDown ? alive : falls;
+    const qint64 used = felled * felling; // at most total
+    // Once all have fallen the hits left are not struck.
+    v.hits = allDown ? static_cast<int>(used - taken) : count;
+    y.taken = allDown ? 0 : total - used;
+    y.last -= static_cast<int>(felled);
+    // The first hit on a fresh unit lowers its hit points when any does.
+    v.lowered = taken < lowering || (count > felling - taken && alive > 1 && lowering > 0);
     return v;
 }
 
@@ -303,13 +302,6 @@ bool Counter::approach() {
     army1_.attackers = army1_.last + 1;
     army2_.attackers = army2_.last + 1;
     return over;
-}
-
-// a / b for 0 <= a, 0 < b; the 32-bit division is the much quicker one.
-qint64 quotient(qint64 a, qint64 b) {
-    if (a <= UINT32_MAX && b <= UINT32_MAX)
-        return static_cast<quint32>(a) / static_cast<quint32>(b);
-    return a / b;
 }
 
 // Rounds from now in which a volley of `count` hits on y fells no unit and

@@ -1,0 +1,315 @@
+#include "analysis/Matrix.h"
+#include "analysis/MatrixPrepared.h"
+#include "analysis/MatrixTechs.h"
+#include "analysis/MatrixWriters.h"
+#include "analysis/SideValue.h"
+#include "battle/HitCounting.h"
+#include "catalog/Catalog.h"
+#include "platform/JsonText.h"
+#include "rules/TechCatalog.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// A matrix fought from units prepared once equals the plain way, cell by
+// cell: MatrixCellSetup, PlanBattle and a fight (the stepwise engine or the
+// counted one), the values summed from the set-up. And its CSV rows, written
+// as bytes, are the texts of their fields joined.
+class TestMatrixPrepared : public QObject {
+    Q_OBJECT
+
+    Catalog m_catalog; // the shipped data
+    std::shared_ptr<TechCatalog> m_techs = std::make_shared<TechCatalog>();
+
+    // The cell the plain way.
+    static MatrixCell plainCell(const Catalog& catalog, const MatrixQuery& q, qint64 index,
+                                const MatrixUnit& row, const MatrixUnit& column, bool stepwise) {
+        const BattleSetup setup = MatrixCellSetup(catalog, q, row, column);
+        MatrixCell cell;
+        cell.Index = index;
+        cell.Unit1 = row;
+        cell.Unit2 = column;
+        cell.Quantity1 = setup.Side1.Quantity;
+        cell.Quantity2 = setup.Side2.Quantity;
+        BattlePlan plan;
+        cell.Ok = PlanBattle(setup, &plan, &cell.Message);
+        if (cell.Ok)
+            cell.Battle = stepwise ? FightBattle(setup, plan).result : CountBattle(setup, plan);
+        cell.Value1 = SideValue(setup.Side1, q.Weights);
+        cell.Value2 = SideValue(setup.Side2, q.Weights);
+        if (cell.Ok) {
+            cell.Lost1 = ValueLost(setup.Side1, cell.Battle.survivors1, q.Weights);
+            cell.Lost2 = ValueLost(setup.Side2, cell.Battle.survivors2, q.Weights);
+        }
+        return cell;
+    }
+
+    // Every field, bit for bit where it is a number.
+    static bool same(const MatrixCell& a, const MatrixCell& b, QString* what) {
+        auto bits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        const struct {
+            const char* name;
+            bool equal;
+        } fields[] = {
+            {"index", a.Index == b.Index},
+            {"units", a.Unit1.Civ == b.Unit1.Civ && a.Unit1.Unit == b.Unit1.Unit &&
+                          a.Unit2.Civ == b.Unit2.Civ && a.Unit2.Unit == b.Unit2.Unit},
+            {"quantities", a.Quantity1 == b.Quantity1 && a.Quantity2 == b.Quantity2},
+            {"ok", a.Ok == b.Ok},
+            {"message", a.Message == b.Message},
+            {"battle", a.Battle == b.Battle},
+            {"values", bits(a.Value1, b.Value1) && bits(a.Value2, b.Value2)},
+            {"lost", bits(a.Lost1, b.Lost1) && bits(a.Lost2, b.Lost2)},
+            {"techs", a.Techs1 == b.Techs1 && a.Techs2 == b.Techs2},
+        };
+        for (const auto& f : fields) {
+            if (!f.equal) {
+                *what = QStringLiteral("cell %1: %2 differs").arg(a.Index).arg(f.name);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The row the way it used to be made: each field a QString, joined.
+    static QByteArray textRow(const Catalog& catalog, const MatrixCell& c) {
+        auto value = [](double v) { return std::isfinite(v) ? JsonNumber(v) : OverflowText; };
+        QStringList f{QString::number(c.Index),
+                      CsvField(MatrixCivName(catalog, c.Unit1)),
+                      CsvField(MatrixUnitName(catalog, c.Unit1)),
+                      QString::number(c.Quantity1),
+                      CsvField(MatrixCivName(catalog, c.Unit2)),
+                      CsvField(MatrixUnitName(catalog, c.Unit2)),
+                      QString::number(c.Quantity2)};
+        if (c.Ok)
+            f << QString::number(c.Battle.winner) << QString::number(c.Battle.survivors1)
+              << QString::number(c.Battle.survivors2) << QString::number(c.Battle.rounds);
+        else
+            f << QString() << QString() << QString() << QString();
+        f << value(c.Value1) << value(c.Value2);
+        if (c.Ok)
+            f << value(c.Lost1) << value(c.Lost2);
+        else
+            f << QString() << QString();
+        f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
+        return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+    }
+
+    // A unit of the small catalogs below.
+    static UnitRecord unit(const QString& name, const QString& type, const QString& civ,
+                           const QString& bonus) {
+        UnitRecord u;
+        u.Name = name;
+        u.UnitType = type;
+        u.Civ = civ;
+        u.Bonus = bonus;
+        u.CostFood = 40;
+        u.CostGold = 15;
+        u.HP = 60;
+        u.HackDmg = 6;
+        u.PierceArm = 10;
+        u.Speed = 1;
+        return u;
+    }
+
+private slots:
+    void initTestCase() {
+        const QString data = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
+        QCOMPARE(LoadCatalog(m_catalog, data, QStringLiteral(".")).kind, LoadOutcome::Complete);
+        QCOMPARE(LoadTechCatalog(*m_techs, data, QStringLiteral(".")).kind,
+                 TechLoadOutcome::Loaded);
+    }
+
+    void preparedCellsArePlainCells_data() {
+        QTest::addColumn<double>("budget");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<QString>("techs2");
+        QTest::addColumn<bool>("stepwise");
+        QTest::addColumn<bool>("everyCiv");
+        for (const double budget : {500.0, 3000.0, 10000.0}) {
+            for (const bool range : {true, false}) {
+                const QByteArray name =
+                    QByteArray::number(budget) + (range ? " range" : " no range");
+                // The whole shipped matrix against the stepwise engine at
+                // 3000, against the counted fight at the other budgets.
+                QTest::newRow(name.constData()) << budget << range << "none"
+                                                << "none" << (budget == 3000.0) << true;
+            }
+        }
+        // With tech sets every cell takes the per-cell way.
+        QTest::newRow("all against none") << 1500.0 << true << "all"
+                                          << "none" << true << false;
+        QTest::newRow("none against a list") << 2500.0 << false << "none"
+                                             << "Sharp Edge,spearwall,LongString" << false << false;
+    }
+    void preparedCellsArePlainCells() {
+        QFETCH(double, budget);
+        QFETCH(bool, range);
+        QFETCH(QString, techs1);
+        QFETCH(QString, techs2);
+        QFETCH(bool, stepwise);
+        QFETCH(bool, everyCiv);
+        MatrixQuery q;
+        if (!everyCiv) {
+            q.Civs1 = {0, 3};
+            q.Civs2 = {1};
+        }
+        q.Budget = budget;
+        q.SimRange = range;
+        q.Separator = QStringLiteral(".");
+        q.Techs1 = ParseTechSet(techs1);
+        q.Techs2 = ParseTechSet(techs2);
+        q.Techs = m_techs;
+        const std::vector<MatrixUnit> rows = MatrixUnits(m_catalog, q.Civs1);
+        const std::vector<MatrixUnit> columns = MatrixUnits(m_catalog, q.Civs2);
+        const PreparedMatrix prepared(m_catalog, q, rows, columns);
+        QCOMPARE(prepared.Prepared(),
+                 q.Techs1.kind == TechSet::None && q.Techs2.kind == TechSet::None);
+        const qint64 n = static_cast<qint64>(columns.size());
+        int battles = 0;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const qint64 index = static_cast<qint64>(r) * n + static_cast<qint64>(c);
+                const MatrixCell cell = prepared.Fight(index, r, c);
+                QString what;
+                QVERIFY2(
+                    same(cell, FightMatrixCell(m_catalog, q, index, rows[r], columns[c]), &what),
+                    qPrintable(what));
+                // Tech sets: MatrixCellSetup has the techs, PlanBattle no message for them.
+                if (q.Techs1.kind == TechSet::None && q.Techs2.kind == TechSet::None) {
+                    QVERIFY2(same(cell,
+                                  plainCell(m_catalog, q, index, rows[r], columns[c], stepwise),
+                                  &what),
+                             qPrintable(what));
+                }
+                QCOMPARE(MatrixCsvRow(m_catalog, cell), textRow(m_catalog, cell));
+                battles += cell.Ok && cell.Battle.rounds > 0;
+            }
+        }
+        QVERIFY(battles > 0);
+    }
+
+    // Bonus lists the matrix reads once per unit: every way a target can
+    // match (type, name, civilization, either case), "none" ending the list,
+    // an unreadable multiplier reached (the cell fails with the plain way's
+    // message) or never reached, a unit whose statistics overflow.
+    void unusualUnitsArePlainCells() {
+        Catalog catalog;
+        catalog.CivEntries = {QStringLiteral("North"), QStringLiteral("Süd, \"Ost\"")};
+        catalog.Units[0] = {
+            unit(QStringLiteral("Pike"), QStringLiteral("Infantry"), QStringLiteral("North"),
+                 QStringLiteral("2*CAVALRY, 3*archer")),
+            unit(QStringLiteral("Rider"), QStringLiteral("cavalry"), QStringLiteral("North"),
+                 QStringLiteral("1.5*pike, x*rider, 4*infantry")),
+            unit(QStringLiteral("Bow"), QStringLiteral("archer"), QStringLiteral("North"),
+                 QStringLiteral("none, x*infantry")),
+            unit(QStringLiteral("Sling"), QStringLiteral("archer"), QStringLiteral("North"),
+                 QStringLiteral("2.5*süd, \"ost\"")),
+        };
+        catalog.Units[0][2].Range = 5;
+        catalog.Units[0][2].PierceDmg = 4;
+        catalog.Units[1] = {
+            unit(QStringLiteral("Wagon, \"big\""), QStringLiteral("siege"),
+                 QStringLiteral("Süd, \"Ost\""), QStringLiteral("0.5*north, x*archer")),
+            unit(QStringLiteral("Ærø"), QStringLiteral("cavalry"), QStringLiteral("Süd, \"Ost\""),
+                 QStringLiteral("3*infantry,2*archer, 1*, 2*bow")),
+            unit(QStringLiteral("Giant"), QStringLiteral("infantry"),
+                 QStringLiteral("Süd, \"Ost\""), QString()),
+        };
+        // Hit points beyond the range of numbers: its statistics cannot be used.
+        catalog.Units[1][2].HP = std::numeric_limits<float>::infinity();
+        catalog.UnitCount = {4, 3};
+        for (const double budget : {100.0, 1000.0}) {
+            MatrixQuery q;
+            q.Budget = budget;
+            q.Separator = QStringLiteral(".");
+            const std::vector<MatrixUnit> units = MatrixUnits(catalog, {});
+            const PreparedMatrix prepared(catalog, q, units, units);
+            const qint64 n = static_cast<qint64>(units.size());
+            int failed = 0;
+            for (size_t r = 0; r < units.size(); ++r) {
+                for (size_t c = 0; c < units.size(); ++c) {
+                    const qint64 index = static_cast<qint64>(r) * n + static_cast<qint64>(c);
+                    const MatrixCell cell = prepared.Fight(index, r, c);
+                    QString what;
+                    QVERIFY2(
+                        same(cell, FightMatrixCell(catalog, q, index, units[r], units[c]), &what),
+                        qPrintable(what));
+                    // MatrixCellSetup does not tell that a unit's statistics overflow.
+                    const bool giant = r == 6 || c == 6;
+                    QVERIFY2(giant ||
+                                 same(cell, plainCell(catalog, q, index, units[r], units[c], true),
+                                      &what),
+                             qPrintable(what));
+                    QCOMPARE(MatrixCsvRow(catalog, cell), textRow(catalog, cell));
+                    failed += !cell.Ok;
+                }
+            }
+            // The rider's "x" is reached against every unit but the pike
+            // (11 cells), the wagon's against the units of its own
+            // civilization (5 cells), and the giant fails all its 13 cells; 4
+            // cells are counted twice.
+            QCOMPARE(failed, 11 + 5 + 13 - 4);
+        }
+    }
+
+    // Rows whose fields need quoting, values beyond the range of numbers,
+    // cells that could not be fought, tech names: the same bytes as the
+    // texts of the fields joined.
+    void csvRowsAreTheJoinedFields_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QStringList>("techs");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("plain") << "Pike" << true << 150.0 << QStringList();
+        QTest::newRow("comma") << "Pike, long" << true << 0.1 << QStringList();
+        QTest::newRow("quote") << "The \"Pike\"" << false << 1e300 << QStringList();
+        QTest::newRow("line end") << "Pi\nke\r" << true << -2.5e-7 << QStringList();
+        QTest::newRow("not ASCII") << "Ærø ünit" << true << inf << QStringList{"Ä", "b"};
+        QTest::newRow("empty") << "" << false << std::nan("") << QStringList{"a,b", "\"c\""};
+        QTest::newRow("negative zero") << "x" << true << -0.0 << QStringList{"Sharp Edge"};
+    }
+    void csvRowsAreTheJoinedFields() {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QFETCH(QStringList, techs);
+        Catalog catalog;
+        catalog.CivEntries = {name, QStringLiteral("Plain")};
+        UnitRecord u;
+        u.Name = name;
+        catalog.Units[0] = {u};
+        catalog.UnitCount[0] = 1;
+        MatrixCell cell;
+        cell.Index = 1234567890123;
+        cell.Unit1 = {0, 0};
+        cell.Unit2 = {7, 0}; // a civilization without an entry: an empty name
+        catalog.Units[7] = {u};
+        cell.Quantity1 = 100;
+        cell.Quantity2 = 1;
+        cell.Ok = ok;
+        cell.Battle.winner = 2;
+        cell.Battle.survivors1 = 0;
+        cell.Battle.survivors2 = 37;
+        cell.Battle.rounds = 2147483647;
+        cell.Value1 = value;
+        cell.Value2 = -value;
+        cell.Lost1 = value / 3;
+        cell.Lost2 = 1.0 / 3;
+        cell.Techs1 = techs;
+        cell.Techs2 = QStringList{name};
+        QCOMPARE(MatrixCsvRow(catalog, cell), textRow(catalog, cell));
+        // Appended to what a buffer already holds, the same again.
+        QByteArray buffer("header\n");
+        AppendMatrixCsvRow(buffer, catalog, cell);
+        QCOMPARE(buffer, "header\n" + textRow(catalog, cell));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMatrixPrepared)
+#include "tst_matrixprepared.moc"
