@@ -146,11 +146,12 @@ namespace {
 struct CountedArmy {
     // Its units go through the hit points its enemy's damage gives them.
     CountedArmy(const Combatant& side, float damage, float enemyDamage)
-        : hits(side.Unit.EffHP, enemyDamage), last(side.Quantity - 1), attackers(side.Quantity),
-          damage(damage) {}
+        : hits(side.Unit.EffHP, enemyDamage), felling(hits.Felling()), last(side.Quantity - 1),
+          attackers(side.Quantity), damage(damage) {}
 
-    HitSequence hits; // of one of its units under the other side's damage
-    int last;         // highest-numbered living unit, the next target; -1: none
+    HitSequence hits;    // of one of its units under the other side's damage
+    FastDivisor felling; // by hits.Felling()
+    int last;            // highest-numbered living unit, the next target; -1: none
     qint64 taken = 0;
     int attackers;
     float damage;
@@ -207,7 +208,7 @@ Q_ALWAYS_INLINE Volley volley(CountedArmy& y, int count) {
     const qint64 taken = y.taken; // below felling
     const qint64 total = taken + count;
     const qint64 alive = y.last + 1;
-    const qint64 falls = quotient(total, felling);
+    const qint64 falls = y.felling.divide(total);
     const bool allDown = falls >= alive;
     const qint64 felled = allDown ? alive : falls;
     const qint64 used = felled * felling; // at most total

@@ -208,6 +208,8 @@ class TestHitCounting : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
+    void fastDivisor_data();
+    void fastDivisor();
     void sequence_data();
     void sequence();
     void sequenceOfRandomUnits();
@@ -218,6 +220,43 @@ private slots:
     void sameBattlesAsTheShippedMatrix_data();
     void sameBattlesAsTheShippedMatrix();
 };
+
+void TestHitCounting::fastDivisor_data() {
+    QTest::addColumn<qint64>("divisor");
+    constexpr qint64 Max32 = UINT32_MAX;
+    QTest::newRow("1") << qint64(1);
+    QTest::newRow("2") << qint64(2);
+    QTest::newRow("3") << qint64(3);
+    QTest::newRow("7") << qint64(7);
+    QTest::newRow("a power of two") << (qint64(1) << 20);
+    QTest::newRow("2^31 + 1") << (qint64(1) << 31) + 1;
+    QTest::newRow("2^32 - 1") << Max32;
+    QTest::newRow("2^32: divided") << Max32 + 1;
+    QTest::newRow("never") << HitSequence::Never;
+}
+
+// Equals plain division for dividends around every multiple that matters:
+// the smallest, the largest below 2^32, just past 2^32, and spread between.
+void TestHitCounting::fastDivisor() {
+    QFETCH(qint64, divisor);
+    const FastDivisor fast(divisor);
+    constexpr qint64 Max32 = UINT32_MAX;
+    std::vector<qint64> dividends{0, 1, 2, Max32 - 1, Max32, Max32 + 1, Max32 * 3};
+    for (const qint64 multiple :
+         {qint64(1), qint64(2), qint64(1000), Max32 / divisor, Max32 / divisor + 1}) {
+        if (multiple > (std::numeric_limits<qint64>::max() - 1) / divisor)
+            continue;
+        for (const qint64 near :
+             {multiple * divisor - 1, multiple * divisor, multiple * divisor + 1})
+            if (near >= 0)
+                dividends.push_back(near);
+    }
+    std::mt19937_64 random(divisor);
+    for (int k = 0; k < 10000; ++k)
+        dividends.push_back(static_cast<qint64>(random() % (quint64(Max32) + 1)));
+    for (const qint64 n : dividends)
+        QCOMPARE(fast.divide(n), n / divisor);
+}
 
 void TestHitCounting::sequence_data() {
     QTest::addColumn<float>("hp");
