@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/AnalysisLauncher.h"
+#include "app/FrmAnalysis.h"
 #include "app/FrmMain.h"
+#include "app/ImageButton.h"
 #include "app/Seams.h"
 #include "matchup/Matchup.h"
 
@@ -13,6 +15,9 @@
 #include <QList>
 #include <QPair>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 // Records what the window would show or start instead of doing it.
 // A control of the window by its name; a missing one ends the test run.
@@ -95,4 +100,35 @@ private:
         image.fill(colour);
         image.save(path, "JPG");
     }
+};
+
+// The main window on a program folder of its own, and its Analysis window
+// once opened: what the Analysis window's tests share. A test makes the
+// folder (and may change its data), then starts the window.
+struct AnalysisWindowFixture {
+    bool startWindow() {
+        fakes = FakeSeams();
+        window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
+        analysis = nullptr;
+        return window->Load();
+    }
+    // Opens the Analysis window with the main window's button.
+    void open() {
+        QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
+        analysis = AnalysisWindowOf(window.get());
+        QVERIFY(analysis);
+    }
+    template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
+    BattleSetup currentSetup() {
+        BattleSetup setup;
+        QString message;
+        if (!window->matchup().setup(QDateTime(), &setup, &message))
+            qFatal("no set-up: %s", qPrintable(message));
+        return setup;
+    }
+
+    std::unique_ptr<ProgramFolderFixture> fixture;
+    FakeSeams fakes;
+    std::unique_ptr<FrmMain> window;
+    FrmAnalysis* analysis = nullptr;
 };

@@ -40,7 +40,7 @@
 #include <cmath>
 #include <memory>
 
-class TestFrmAnalysis : public QObject {
+class TestFrmAnalysis : public QObject, private AnalysisWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -69,12 +69,6 @@ private slots:
     void accessKeysAreUnique();
 
 private:
-    template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
-    void open() {
-        QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
-        analysis = AnalysisWindowOf(window.get());
-        QVERIFY(analysis);
-    }
     void simulate() {
         QSignalSpy shown(analysis, &FrmAnalysis::battleShown);
         QTest::mouseClick(Control<ImageButton>(window.get(), "cmdSimulate"), Qt::LeftButton);
@@ -104,18 +98,6 @@ private:
         child<QPushButton>("btnRun")->click();
         return finished.wait(60000);
     }
-    BattleSetup currentSetup() {
-        BattleSetup setup;
-        QString message;
-        if (!window->matchup().setup(QDateTime(), &setup, &message))
-            qFatal("no set-up: %s", qPrintable(message));
-        return setup;
-    }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    FakeSeams fakes;
-    std::unique_ptr<FrmMain> window;
-    FrmAnalysis* analysis = nullptr;
 };
 
 void TestFrmAnalysis::initTestCase() {
@@ -124,10 +106,7 @@ void TestFrmAnalysis::initTestCase() {
 
 void TestFrmAnalysis::init() {
     fixture = std::make_unique<ProgramFolderFixture>();
-    fakes = FakeSeams();
-    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
-    QVERIFY(window->Load());
-    analysis = nullptr;
+    QVERIFY(startWindow());
 }
 
 void TestFrmAnalysis::cleanup() {

@@ -23,7 +23,7 @@
 #include <memory>
 
 // The Matrix tab's tech sets, unit filters and shares against the analysis core.
-class TestMatrixTab : public QObject {
+class TestMatrixTab : public QObject, private AnalysisWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -41,12 +41,9 @@ private slots:
     void doubleClickLoadsTheCellsTechs();
 
 private:
-    template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
     void open() {
-        QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
-        analysis = AnalysisWindowOf(window.get());
-        QVERIFY(analysis);
+        AnalysisWindowFixture::open();
         child<QDoubleSpinBox>("spnBudget")->setValue(600);
     }
     bool runMatrix() {
@@ -81,11 +78,6 @@ private:
         }
         return rows;
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    FakeSeams fakes;
-    std::unique_ptr<FrmMain> window;
-    FrmAnalysis* analysis = nullptr;
 };
 
 void TestMatrixTab::initTestCase() {
@@ -100,10 +92,7 @@ void TestMatrixTab::init() {
     belmori.write("Skywing;2;0;60;20;0;1;8;0;0;0;0;90;10;10;5;5;14;10;Aviary;Flyer;none;;;1;0\r\n"
                   "Reedboat;1;0;80;0;0;1;0;6;0;0;12;150;10;10;5;3;14;10;Dock;Ship;none;;;0;1\r\n");
     belmori.close();
-    fakes = FakeSeams();
-    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
-    QVERIFY(window->Load());
-    analysis = nullptr;
+    QVERIFY(startWindow());
 }
 
 void TestMatrixTab::cleanup() {

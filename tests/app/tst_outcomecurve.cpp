@@ -24,7 +24,7 @@
 
 // The Break-even tab's outcome curve: side 1's quantity 1..100 against side
 // 2's group as the main window sets it.
-class TestOutcomeCurve : public QObject {
+class TestOutcomeCurve : public QObject, private AnalysisWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -39,12 +39,6 @@ private slots:
     void curveFollowsTheSetup();
 
 private:
-    template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
-    void open() {
-        QTest::mouseClick(Control<ImageButton>(window.get(), "cmdAnalysis"), Qt::LeftButton);
-        analysis = AnalysisWindowOf(window.get());
-        QVERIFY(analysis);
-    }
     bool findBreakEven() {
         QSignalSpy shown(analysis, &FrmAnalysis::breakEvenShown);
         child<QPushButton>("btnBreakEven")->click();
@@ -60,13 +54,6 @@ private:
         QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    BattleSetup currentSetup() {
-        BattleSetup setup;
-        QString message;
-        if (!window->matchup().setup(QDateTime(), &setup, &message))
-            qFatal("no set-up: %s", qPrintable(message));
-        return setup;
-    }
     // The names of the series the legend shows.
     static QStringList legendNames(OutcomeCurve* curve) {
         QStringList names;
@@ -75,11 +62,6 @@ private:
                 names.append(marker->label());
         return names;
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    FakeSeams fakes;
-    std::unique_ptr<FrmMain> window;
-    FrmAnalysis* analysis = nullptr;
 };
 
 void TestOutcomeCurve::initTestCase() {
@@ -88,10 +70,7 @@ void TestOutcomeCurve::initTestCase() {
 
 void TestOutcomeCurve::init() {
     fixture = std::make_unique<ProgramFolderFixture>();
-    fakes = FakeSeams();
-    window = std::make_unique<MainWindow>(fixture->paths(), fakes.seams());
-    QVERIFY(window->Load());
-    analysis = nullptr;
+    QVERIFY(startWindow());
 }
 
 void TestOutcomeCurve::cleanup() {
