@@ -8,67 +8,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <tuple>
+#include <utility>
 
-HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
-    // The first hits one by one (most units fall within them), then stretches.
-    auto record = [this](qint64 index, float value) {
-        if (index < Prefix)
-            prefix_[static_cast<size_t>(known_++)] = value;
-        else
-            stretches_.append({index, value, 0});
-    };
-    qint64 i = 0;
-    float h = hitPoints;
-    record(0, h);
-    // Most units: every hit lowers the hit points, to above 0, until one
-    // fells the unit (the loop below takes that one and anything unusual).
-    for (float now = h; i + 1 < Prefix;) {
-        const float next = now - damage;
-        if (!(next < now && next > 0))
-            break;
-        prefix_[static_cast<size_t>(++i)] = next;
-        now = h = next;
-    }
-    known_ = i + 1;
-    for (;;) {
-        if (i > 0 && h <= 0) {
-            felling_ = i;
-            break;
-        }
-        qint64 steps = 0;
-        double step = 0;
-        if (i >= Prefix && sameStepRun(h, &steps, &step)) {
-            stretches_.last().step = step;
-            if (step < 0 && lowering_ < 0) // healing hits
-                lowering_ = i;
-            i += steps;
-            h = static_cast<float>(static_cast<double>(h) - static_cast<double>(steps) * step);
-            record(i, h);
-            continue;
-        }
-        const float next = HitPointsAfterHit(h, damage);
-        if (!(next < h) && lowering_ < 0)
-            lowering_ = i;
-        if (next <= 0) {
-            record(i + 1, next);
-            felling_ = i + 1;
-            break;
-        }
-        // The same value again (bit for bit: a NaN may first lose its payload)
-        // is the same value for ever: the last one recorded stands for every
-        // later hit.
-        if (std::bit_cast<quint32>(next) == std::bit_cast<quint32>(h))
-            break;
-        ++i;
-        h = next;
-        record(i, h);
-    }
-    // Once a hit fails to lower the hit points no later one does: a hit that
-    // takes off nothing leaves the same value, a healing hit raises it for good,
-    // and a NaN stays NaN. Only the felling hit can follow a rise (from below 0).
-    if (lowering_ < 0)
-        lowering_ = felling_;
-}
+namespace {
 
 // Between lo and hi the floats lie ulp apart. A hit whose exact result stays
 // there is rounded on that grid, so it takes off the same number of ulps from
@@ -78,8 +22,7 @@ HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
 // hit does until the exact result leaves the grid. All the double arithmetic
 // below is exact: the values are multiples of ulp below 2 hi, and a damage that
 // moves them at all is at least ulp / 2 (and below hi).
-bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
-    const float damage = damage_;
+bool sameStepRun(float from, float damage, qint64* steps, double* step) {
     if (!(from > 0) || !qIsFinite(from) || !qIsFinite(damage) || damage == 0)
         return false;
     // The denormals and the lowest normal floats share one grid; above them
@@ -114,7 +57,8 @@ bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
         return false;
     // The last t from which a hit stays on the grid; t = 1 does.
     const double room = d > 0 ? (v - d - lo) / first : (hi - ulp - (v - d)) / -first;
-    qint64 t = std::max<qint64>(1, static_cast<qint64>(std::floor(room)));
+    // (room >= 0: the truncation is the floor)
+    qint64 t = std::max<qint64>(1, static_cast<qint64>(room));
     auto from_t = [&](qint64 k) { return v - static_cast<double>(k) * first; };
     while (t > 1 && !onGrid(from_t(t)))
         --t;
@@ -123,6 +67,124 @@ bool HitSequence::sameStepRun(float from, qint64* steps, double* step) const {
     *steps = t + 1;
     *step = first;
     return true;
+}
+
+} // namespace
+
+HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
+    // The first hits one by one (most units fall within them), then stretches.
+    auto record = [this](qint64 index, float value) {
+        if (index < Prefix)
+            prefix_[static_cast<size_t>(known_++)] = value;
+        else
+            stretches_.append({index, value, 0});
+    };
+    qint64 i = 0;
+    float h = hitPoints;
+    record(0, h);
+    // Most units: every hit lowers the hit points, to above 0, until one
+    // fells the unit (the loop below takes that one and anything unusual).
+    for (float now = h; i + 1 < Prefix;) {
+        const float next = now - damage;
+        if (!(next < now && next > 0))
+            break;
+        prefix_[static_cast<size_t>(++i)] = next;
+        now = h = next;
+    }
+    known_ = i + 1;
+    for (;;) {
+        if (i > 0 && h <= 0) {
+            felling_ = i;
+            break;
+        }
+        qint64 steps = 0;
+        double step = 0;
+        if (i >= Prefix && sameStepRun(h, damage, &steps, &step)) {
+            stretches_.last().step = step;
+            if (step < 0 && lowering_ < 0) // healing hits
+                lowering_ = i;
+            i += steps;
+            h = static_cast<float>(static_cast<double>(h) - static_cast<double>(steps) * step);
+            record(i, h);
+            continue;
+        }
+        const float next = HitPointsAfterHit(h, damage);
+        if (!(next < h) && lowering_ < 0)
+            lowering_ = i;
+        if (next <= 0) {
+            record(i + 1, next);
+            felling_ = i + 1;
+            break;
+        }
+        // The same value again (bit for bit: a NaN may first lose its payload)
+        // is the same value for ever: the last one recorded stands for every
+        // later hit.
+        if (std::bit_cast<quint32>(next) == std::bit_cast<quint32>(h))
+            break;
+        ++i;
+        h = next;
+        record(i, h);
+    }
+    // Once a hit fails to lower the hit points no later one does: a hit that
+    // takes off nothing leaves the same value, a healing hit raises it for good,
+    // and a NaN stays NaN. Only the felling hit can follow a rise (from below 0).
+    if (lowering_ < 0)
+        lowering_ = felling_;
+}
+
+namespace {
+
+// Hits taken one by one before stretches are tried: stepping is quicker for
+// as many as most units need.
+constexpr qint64 SteadySteps = 256;
+
+// SteadyFelling of a unit that stands at h > 0 after i hits that lowered it.
+qint64 steadyFellingFrom(float h, float damage, qint64 i) {
+    for (;;) {
+        qint64 steps = 0;
+        double step = 0;
+        if (i >= SteadySteps && sameStepRun(h, damage, &steps, &step)) {
+            i += steps; // damage > 0: every hit of the stretch lowers
+            h = static_cast<float>(static_cast<double>(h) - static_cast<double>(steps) * step);
+            if (h <= 0)
+                return i;
+            continue;
+        }
+        const float next = h - damage;
+        if (!(next < h))
+            return 0;
+        ++i;
+        if (next <= 0)
+            return i;
+        h = next;
+    }
+}
+
+} // namespace
+
+// The hits one by one, then stretches: the constructor's values, none kept.
+qint64 HitSequence::SteadyFelling(float hitPoints, float damage) {
+    return hitPoints > 0 && damage > 0 ? steadyFellingFrom(hitPoints, damage, 0) : 0;
+}
+
+std::pair<qint64, qint64> HitSequence::SteadyFellings(float hitPoints1, float damage1,
+                                                      float hitPoints2, float damage2) {
+    if (!(hitPoints1 > 0 && damage1 > 0 && hitPoints2 > 0 && damage2 > 0))
+        return {SteadyFelling(hitPoints1, damage1), SteadyFelling(hitPoints2, damage2)};
+    // Each chain of subtractions waits on its own last result: side by side,
+    // the two overlap.
+    float a = hitPoints1;
+    float b = hitPoints2;
+    qint64 i = 0;
+    for (; i < SteadySteps; ++i) {
+        const float nextA = a - damage1;
+        const float nextB = b - damage2;
+        if (!((nextA < a) & (nextA > 0) & (nextB < b) & (nextB > 0)))
+            break;
+        a = nextA;
+        b = nextB;
+    }
+    return {steadyFellingFrom(a, damage1, i), steadyFellingFrom(b, damage2, i)};
 }
 
 float HitSequence::At(qint64 i) const {
@@ -373,10 +435,174 @@ BattleResult Counter::Run() {
                      attackLines_);
 }
 
+// Division by a count of units, 1 to 100, by multiplying.
+template <size_t... N> std::array<FastDivisor, sizeof...(N)> divisorsBy(std::index_sequence<N...>) {
+    return {FastDivisor(std::max<qint64>(N, 1))...}; // (no count of 0)
+}
+const std::array<FastDivisor, 101>& unitDivisors() {
+    static const std::array<FastDivisor, 101> divisors =
+        divisorsBy(std::make_index_sequence<101>());
+    return divisors;
+}
+
+// A side in the common battle: its units can be felled and every hit lowers
+// their hit points, or no hit of the enemy takes anything off. Its state is
+// the hits its living units can still take (`room`), the target's share
+// first; the living units are that divided by the felling hits, rounded up.
+struct SteadySide {
+    qint64 felling = 0; // 0: the enemy's hits take nothing off
+    qint64 room = 0;
+    int alive = 0;
+    FastDivisor divisor{1};
+
+    bool untouched() const { return felling == 0; }
+    // Living units once `room` is known (room > 0: at least one).
+    int aliveNow() const {
+        return room > 0 ? static_cast<int>(divisor.divide(room - 1)) + 1 : 0;
+    }
+};
+
+// The battle most set-ups give (every hit lowers hit points, or one side
+// cannot be hurt, and no listing limit in reach), fought as a few sums per
+// round: the stepwise engine's run exactly, without its per-unit states.
+// Nothing when the battle is of another kind; the Counter then fights it.
+std::optional<BattleResult> steadyBattle(const BattleSetup& setup, const BattlePlan& plan,
+                                         qint64 listingLimit) {
+    const auto [damage1, damage2] = HitDamagesAfterRules(setup, plan);
+    const float hp1 = setup.Side1.Unit.EffHP;
+    const float hp2 = setup.Side2.Unit.EffHP;
+    if (!(hp1 > 0 && hp2 > 0) || (damage1 == 0 && damage2 == 0))
+        return std::nullopt;
+    qint64 felling1 = 0;
+    qint64 felling2 = 0;
+    if (damage1 != 0 && damage2 != 0)
+        std::tie(felling1, felling2) = HitSequence::SteadyFellings(hp1, damage2, hp2, damage1);
+    else if (damage2 != 0)
+        felling1 = HitSequence::SteadyFelling(hp1, damage2);
+    else
+        felling2 = HitSequence::SteadyFelling(hp2, damage1);
+    // A side the enemy's hits take nothing off stays untouched.
+    auto sideOf = [](const Combatant& c, qint64 felling, bool untouched, SteadySide* s) {
+        if (c.Quantity < 1 || c.Quantity > 100)
+            return false;
+        s->alive = c.Quantity;
+        if (untouched)
+            return true;
+        if (felling == 0 || felling > UINT32_MAX / 100)
+            return false;
+        s->felling = felling;
+        s->room = felling * c.Quantity; // below 2^32: divided by multiplying
+        s->divisor = FastDivisor(felling);
+        return true;
+    };
+    SteadySide s1;
+    SteadySide s2;
+    if (!sideOf(setup.Side1, felling1, damage2 == 0, &s1) ||
+        !sideOf(setup.Side2, felling2, damage1 == 0, &s2))
+        return std::nullopt;
+    const qint64 room1 = s1.room;
+    const qint64 room2 = s2.room;
+    // Every hit is listed when the listing cannot reach its limit: the hits
+    // that fell units are at most the rooms, and hits on an untouched side
+    // come one per living unit of the other side and round.
+    qint64 mostLines = room1 + room2;
+    if (s1.untouched() || s2.untouched()) {
+        const SteadySide& hurt = s1.untouched() ? s2 : s1;
+        const int strikers = (s1.untouched() ? s1 : s2).alive;
+        mostLines += ((hurt.room - 1) / strikers + 1) * hurt.alive;
+    }
+    if (mostLines >= listingLimit)
+        return std::nullopt;
+    qint64 round = 0;
+    qint64 lines = 0; // hits on untouched sides, while listed; the rest at the end
+    auto result = [&] {
+        return EndResult(s1.alive, s2.alive, round, damage1, damage2,
+                         lines + room1 - std::max<qint64>(s1.room, 0) + room2 -
+                             std::max<qint64>(s2.room, 0));
+    };
+
+    // The approach: the long-range side shoots while the other closes in.
+    float distance = setup.SimRange ? plan.Distance : 0.0f;
+    if (distance > 0) {
+        const bool oneIsLong = setup.Side1.Unit.EffRange > setup.Side2.Unit.EffRange;
+        SteadySide& shortRange = oneIsLong ? s2 : s1;
+        const int shots = (oneIsLong ? s1 : s2).alive;
+        const float speed = (oneIsLong ? setup.Side2 : setup.Side1).Unit.EffSpeed;
+        if (shortRange.untouched())
+            return std::nullopt; // hits that take nothing off, listed for as long as it lasts
+        while (distance > 0 && shortRange.room > 0) {
+            const float next = static_cast<float>(distance - speed);
+            if (next >= distance) {
+                // The gap closes no more: the shots go on until the side is gone.
+                const qint64 rounds = (shortRange.room - 1) / shots + 1;
+                round += rounds;
+                shortRange.room -= rounds * shots;
+                break;
+            }
+            ++round;
+            shortRange.room -= shots;
+            distance = next;
+        }
+        shortRange.alive = shortRange.aliveNow();
+        if (shortRange.alive == 0)
+            return result();
+    }
+
+    if (s1.untouched() || s2.untouched()) {
+        // One side strikes until the other is gone; the other's hits are
+        // listed but take nothing off.
+        SteadySide& hurt = s1.untouched() ? s2 : s1;
+        const int strikers = (s1.untouched() ? s1 : s2).alive;
+        const FastDivisor& byStrikers = unitDivisors()[static_cast<size_t>(strikers)];
+        for (;;) {
+            // Rounds in which the target stands: the same hits every time.
+            const qint64 left = hurt.room - (hurt.alive - 1) * hurt.felling;
+            if (left > strikers) {
+                const qint64 quiet = byStrikers.divide(left - 1);
+                round += quiet;
+                hurt.room -= quiet * strikers;
+                lines += quiet * hurt.alive;
+            }
+            ++round;
+            lines += hurt.alive;
+            hurt.room -= strikers;
+            hurt.alive = hurt.aliveNow();
+            if (hurt.alive == 0)
+                return result();
+        }
+    }
+
+    // Both sides strike and fall; each round takes the hits of the other
+    // side's living units off each side's room.
+    const auto& byUnits = unitDivisors();
+    for (;;) {
+        // Rounds in which neither target falls: the same hits every time.
+        const qint64 left1 = s1.room - (s1.alive - 1) * s1.felling;
+        const qint64 left2 = s2.room - (s2.alive - 1) * s2.felling;
+        if (left1 > s2.alive && left2 > s1.alive) {
+            const qint64 quiet = std::min(byUnits[static_cast<size_t>(s2.alive)].divide(left1 - 1),
+                                          byUnits[static_cast<size_t>(s1.alive)].divide(left2 - 1));
+            round += quiet;
+            s1.room -= quiet * s2.alive;
+            s2.room -= quiet * s1.alive;
+        }
+        ++round;
+        s1.room -= s2.alive;
+        s2.room -= s1.alive;
+        s1.alive = s1.aliveNow();
+        s2.alive = s2.aliveNow();
+        if (s1.alive == 0 || s2.alive == 0)
+            return result();
+    }
+}
+
 } // namespace
 
 BattleResult CountBattle(const BattleSetup& setup, const BattlePlan& plan,
                          const std::function<void(const RoundTally&)>& onRound,
                          qint64 listingLimit) {
+    if (!onRound)
+        if (const std::optional<BattleResult> result = steadyBattle(setup, plan, listingLimit))
+            return *result;
     return Counter(setup, plan, onRound, listingLimit).Run();
 }

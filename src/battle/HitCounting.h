@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 
 // Every unit of a side starts as the same copy, and every hit of the other side
 // takes off the same damage from the highest-numbered living unit, excess lost.
@@ -33,6 +34,13 @@ public:
     float At(qint64 i) const;
     // h(0), a fresh unit's hit points.
     float Fresh() const { return prefix_[0]; }
+    // Felling() of a fresh unit whose every hit lowers its hit points
+    // (Lowering() == Felling() < Never), worked out without keeping the
+    // sequence; 0 for any other unit.
+    static qint64 SteadyFelling(float hitPoints, float damage);
+    // SteadyFelling of two units, worked out side by side.
+    static std::pair<qint64, qint64> SteadyFellings(float hitPoints1, float damage1,
+                                                    float hitPoints2, float damage2);
     // The stretches after the first hits (for tests of its size).
     qsizetype Stretches() const { return stretches_.size(); }
 
@@ -45,7 +53,6 @@ private:
         float value; // as the hit left it, NaN payload and sign of 0 included
         double step;
     };
-    bool sameStepRun(float from, qint64* steps, double* step) const;
 
     float damage_;
     qint64 felling_ = Never;

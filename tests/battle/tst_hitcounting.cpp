@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,6 +199,35 @@ QString sequenceDifference(float hp, float damage, qint64 cap) {
     return {};
 }
 
+// Empty when SteadyFelling gives the sequence's felling for a unit whose every
+// hit lowers its hit points until one fells it, and 0 for any other unit; and
+// when SteadyFellings gives the same for it side by side with another unit.
+QString steadyDifference(float hp, float damage, float otherHp, float otherDamage) {
+    auto expected = [](float h, float d) {
+        const HitSequence s(h, d);
+        const bool steady = h > 0 && d > 0 && s.Felling() != HitSequence::Never &&
+                            s.Lowering() == s.Felling();
+        return steady ? s.Felling() : 0;
+    };
+    const qint64 one = expected(hp, damage);
+    const qint64 other = expected(otherHp, otherDamage);
+    const qint64 alone = HitSequence::SteadyFelling(hp, damage);
+    const auto [first, second] = HitSequence::SteadyFellings(hp, damage, otherHp, otherDamage);
+    if (alone == one && first == one && second == other)
+        return {};
+    return QStringLiteral("hp %1, damage %2 (beside hp %3, damage %4): steady felling %5, "
+                          "side by side %6 and %7; the sequence gives %8 and %9")
+        .arg(static_cast<double>(hp), 0, 'g', 9)
+        .arg(static_cast<double>(damage), 0, 'g', 9)
+        .arg(static_cast<double>(otherHp), 0, 'g', 9)
+        .arg(static_cast<double>(otherDamage), 0, 'g', 9)
+        .arg(alone)
+        .arg(first)
+        .arg(second)
+        .arg(one)
+        .arg(other);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Army)
@@ -308,6 +338,11 @@ void TestHitCounting::sequence() {
         QCOMPARE(s.Felling(), felling);
     const QString diff = sequenceDifference(hp, damage, 20000000);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    // Beside a unit that falls sooner, and beside one that falls later.
+    for (const auto& [otherHp, otherDamage] : {std::pair(100.0f, 5.0f), std::pair(1e6f, 3.5f)}) {
+        const QString steady = steadyDifference(hp, damage, otherHp, otherDamage);
+        QVERIFY2(steady.isEmpty(), qPrintable(steady));
+    }
 }
 
 // Hit points and damages of every size: random bits, and damages within a
@@ -320,6 +355,7 @@ void TestHitCounting::sequenceOfRandomUnits() {
         std::memcpy(&f, &bits, sizeof f);
         return f;
     };
+    std::pair<float, float> previous(100.0f, 5.0f);
     for (int k = 0; k < 1500; ++k) {
         float hp = anyFloat();
         float damage = anyFloat();
@@ -341,6 +377,9 @@ void TestHitCounting::sequenceOfRandomUnits() {
         }
         const QString diff = sequenceDifference(hp, damage, cap);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        const QString steady = steadyDifference(hp, damage, previous.first, previous.second);
+        QVERIFY2(steady.isEmpty(), qPrintable(steady));
+        previous = {hp, damage};
     }
 }
 
