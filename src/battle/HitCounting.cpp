@@ -71,7 +71,7 @@ bool sameStepRun(float from, float damage, qint64* steps, double* step) {
 
 } // namespace
 
-HitSequence::HitSequence(float hitPoints, float damage) : damage_(damage) {
+HitSequence::HitSequence(float hitPoints, float damage) {
     // The first hits one by one (most units fall within them), then stretches.
     auto record = [this](qint64 index, float value) {
         if (index < Prefix)
@@ -468,7 +468,9 @@ struct SteadySide {
 // Nothing when the battle is of another kind; the Counter then fights it.
 std::optional<BattleResult> steadyBattle(const BattleSetup& setup, const BattlePlan& plan,
                                          qint64 listingLimit) {
-    const auto [damage1, damage2] = HitDamagesAfterRules(setup, plan);
+    const std::pair<float, float> damage = HitDamagesAfterRules(setup, plan);
+    const float damage1 = damage.first;
+    const float damage2 = damage.second;
     const float hp1 = setup.Side1.Unit.EffHP;
     const float hp2 = setup.Side2.Unit.EffHP;
     if (!(hp1 > 0 && hp2 > 0) || (damage1 == 0 && damage2 == 0))

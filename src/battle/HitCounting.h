@@ -54,7 +54,6 @@ private:
         double step;
     };
 
-    float damage_;
     qint64 felling_ = Never;
     qint64 lowering_ = -1;
     std::array<float, Prefix> prefix_; // h(0) .. h(known_ - 1)
