@@ -14,8 +14,8 @@ CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const 
                         const MatrixUnit& candidate) {
     CounterRow row;
     row.Unit = candidate;
-    const UnitRecord& u1 = catalog.Units[candidate.Civ][static_cast<size_t>(candidate.Unit)];
-    const UnitRecord& u2 = catalog.Units[query.Unit2.Civ][static_cast<size_t>(query.Unit2.Unit)];
+    const UnitRecord& u1 = catalog.At(candidate.Civ, candidate.Unit);
+    const UnitRecord& u2 = catalog.At(query.Unit2.Civ, query.Unit2.Unit);
     const MatchupTechs m = ApplyTechSets(query.Techs1, u1, query.Techs2, u2, techs);
     row.Techs1 = m.Side1.names;
     row.Techs2 = m.Side2.names;
@@ -105,7 +105,7 @@ QString CounterTable(const Catalog& catalog, const std::vector<CounterRow>& rows
         }
         lines.push_back(f);
     }
-    std::vector<qsizetype> width(header.size(), 0);
+    std::vector<qsizetype> width(static_cast<size_t>(header.size()), 0);
     for (const QStringList& line : lines)
         for (qsizetype k = 0; k < line.size(); ++k)
             width[static_cast<size_t>(k)] =

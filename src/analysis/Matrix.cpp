@@ -28,7 +28,7 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
     }
     std::vector<MatrixUnit> units;
     for (const int civ : chosen)
-        for (int j = 0; civ >= 0 && civ < Catalog::MaxCivs && j < catalog.UnitCount[civ]; ++j)
+        for (int j = 0; civ >= 0 && civ < Catalog::MaxCivs && j < catalog.UnitCount[static_cast<size_t>(civ)]; ++j)
             units.push_back({civ, j});
     return units;
 }
@@ -37,7 +37,7 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
                                     const UnitFilter& filter) {
     std::vector<MatrixUnit> kept;
     for (const MatrixUnit& u : MatrixUnits(catalog, civs))
-        if (FilterAdmits(filter, catalog.Units[u.Civ][static_cast<size_t>(u.Unit)]))
+        if (FilterAdmits(filter, catalog.At(u.Civ, u.Unit)))
             kept.push_back(u);
     return kept;
 }

@@ -16,7 +16,7 @@ QString civName(const Catalog& catalog, const MatrixUnit& u) {
 }
 
 const UnitRecord& unitOf(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)];
+    return catalog.At(u.Civ, u.Unit);
 }
 
 QString html(const QString& text) {

@@ -34,7 +34,7 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
     for (std::vector<Unit>* side : {&rows_, &columns_}) {
         for (Unit& u : *side) {
             const UnitRecord& base =
-                catalog.Units[static_cast<size_t>(u.Where.Civ)][static_cast<size_t>(u.Where.Unit)];
+                catalog.At(u.Where.Civ, u.Where.Unit);
             // Without techs the enemy plays no part: the unit itself stands in.
             const UnitTechs techs = ApplyTechSet(TechSet{}, base, base, noTechs);
             const int quantity =

@@ -5,8 +5,8 @@ MatrixCellSides MatrixCellSidesWithTechs(const Catalog& catalog, const TechCatal
                                          double budget, const ValueWeights& weights,
                                          const MatrixUnit& row, const MatrixUnit& column) {
     MatrixCellSides sides;
-    const UnitRecord& u1 = catalog.Units[row.Civ][static_cast<size_t>(row.Unit)];
-    const UnitRecord& u2 = catalog.Units[column.Civ][static_cast<size_t>(column.Unit)];
+    const UnitRecord& u1 = catalog.At(row.Civ, row.Unit);
+    const UnitRecord& u2 = catalog.At(column.Civ, column.Unit);
     const MatchupTechs m = ApplyTechSets(techs1, u1, techs2, u2, techs);
     const UnitTechs& t1 = m.Side1;
     const UnitTechs& t2 = m.Side2;

@@ -47,7 +47,7 @@ QString MatrixCivName(const Catalog& catalog, const MatrixUnit& u) {
 }
 
 const QString& MatrixUnitName(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Name;
+    return catalog.At(u.Civ, u.Unit).Name;
 }
 
 QString CsvField(const QString& text) {

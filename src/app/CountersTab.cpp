@@ -132,7 +132,7 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     const std::vector<MatrixUnit> units = MatrixUnits(catalog, {});
     qint16 lastAge = 0;
     for (const MatrixUnit& u : units)
-        lastAge = std::max(lastAge, catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].Age);
+        lastAge = std::max(lastAge, catalog.At(u.Civ, u.Unit).Age);
     for (qint16 age = 1; age < lastAge; ++age)
         m_cboAge->addItem(QStringLiteral("Up to %1 %2").arg(age).arg(AgeName(age)), int(age));
 
@@ -150,7 +150,7 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_cboType->addItem(QStringLiteral("Any type"), QString());
     QStringList types;
     for (const MatrixUnit& u : units) {
-        const QString& type = catalog.Units[u.Civ][static_cast<size_t>(u.Unit)].UnitType;
+        const QString& type = catalog.At(u.Civ, u.Unit).UnitType;
         if (!type.isEmpty() && !types.contains(type, Qt::CaseInsensitive))
             types.append(type);
     }

@@ -11,7 +11,7 @@
 namespace {
 
 QString UnitTitle(const Catalog& catalog, const MatrixUnit& unit) {
-    return catalog.Units[static_cast<size_t>(unit.Civ)][static_cast<size_t>(unit.Unit)].Name +
+    return catalog.At(unit.Civ, unit.Unit).Name +
            QStringLiteral(" (") + catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
 }
 
@@ -32,7 +32,7 @@ void MatrixModel::reset(const Catalog& catalog, const std::vector<MatrixUnit>& r
     for (const MatrixUnit& u : columns) {
         m_columnNames.append(UnitTitle(catalog, u));
         m_columnUnits.append(
-            catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)].Name);
+            catalog.At(u.Civ, u.Unit).Name);
     }
     m_cells.assign(rows.size() * columns.size(), std::nullopt);
     m_rowDone.assign(rows.size(), 0);

@@ -42,7 +42,7 @@ QComboBox* Combo(const QString& name) {
 }
 
 const UnitRecord& RecordOf(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.Units[static_cast<size_t>(u.Civ)][static_cast<size_t>(u.Unit)];
+    return catalog.At(u.Civ, u.Unit);
 }
 
 // Every unit type and age of the catalog, in order.

@@ -180,7 +180,7 @@ UnitRecord Catalog::Unit(int side, int civ, int unit) const {
     Q_UNUSED(side); // both sides list the same units
     if (!Has(civ, unit))
         return UnitRecord();
-    return Units[civ][static_cast<size_t>(unit)];
+    return At(civ, unit);
 }
 
 QString MissingFileMessage(const QString& tail) {
@@ -282,15 +282,17 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                 at(civsPath, k + 1) +
                 QStringLiteral(": more than %1 civilizations").arg(Catalog::MaxCivs));
         const QString& line = civLines.at(k);
-        catalog.CivName[k] = QString(line).remove(QStringLiteral(".txt"), Qt::CaseSensitive);
+        QString& name = catalog.CivName[static_cast<size_t>(k)];
+        name = QString(line).remove(QStringLiteral(".txt"), Qt::CaseSensitive);
         catalog.CivFiles.append(line);
-        catalog.CivEntries.append(displayEntry(catalog.CivName[k]));
+        catalog.CivEntries.append(displayEntry(name));
     }
 
     // Reused from file to file.
     QString text;
     std::vector<QStringView> lines;
     for (int k = 0; k < catalog.CivFiles.size(); ++k) {
+        const auto civ = static_cast<size_t>(k);
         const QString& fileName = catalog.CivFiles.at(k);
         // An empty line names the data folder itself, which no file can be read from.
         if (fileName.isEmpty())
@@ -305,7 +307,7 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         DataLines reader(text);
         for (QStringView line; reader.next(&line);)
             lines.push_back(line);
-        std::vector<UnitRecord>& units = catalog.Units[k];
+        std::vector<UnitRecord>& units = catalog.Units[civ];
         // Growing the table record by record would move it to fresh pages again and again.
         units.reserve(static_cast<size_t>(std::min<size_t>(lines.size(), Catalog::MaxUnits)));
         const UnitRecord none;
@@ -331,8 +333,8 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
                                                QStringLiteral(": not a valid number")
                                          : QStringLiteral(": the line ends before ") + field));
             }
-            record.Civ = catalog.CivName[k];
-            catalog.UnitCount[k] = static_cast<qint16>(units.size());
+            record.Civ = catalog.CivName[civ];
+            catalog.UnitCount[civ] = static_cast<qint16>(units.size());
         }
     }
     return outcome;
@@ -352,8 +354,8 @@ QStringList FillUnitList(const Catalog& catalog, int side, int civIndex) {
     if (civIndex < 0 || civIndex >= catalog.CivEntries.size())
         return entries;
     Q_UNUSED(side); // both sides list the same units
-    for (int j = 0; j < catalog.UnitCount[civIndex]; ++j)
-        entries.append(catalog.Units[civIndex][static_cast<size_t>(j)].Name);
+    for (int j = 0; j < catalog.UnitCount[static_cast<size_t>(civIndex)]; ++j)
+        entries.append(catalog.At(civIndex, j).Name);
     return entries;
 }
 

@@ -25,12 +25,17 @@ struct Catalog {
     QStringList CivFiles;
 
     bool Has(int civ, int unit) const {
-        return civ >= 0 && civ < MaxCivs && unit >= 0 && unit < UnitCount[civ] &&
-               unit < static_cast<int>(Units[civ].size());
+        return civ >= 0 && civ < MaxCivs && unit >= 0 && unit < UnitCount[index(civ)] &&
+               unit < static_cast<int>(Units[index(civ)].size());
     }
+    // The unit itself, where Has(civ, unit).
+    const UnitRecord& At(int civ, int unit) const { return Units[index(civ)][index(unit)]; }
     // A side's copy of a unit (both sides read the same); a new record for an
     // index that holds no unit.
     UnitRecord Unit(int side, int civ, int unit) const;
+
+private:
+    static size_t index(int i) { return static_cast<size_t>(i); }
 };
 
 // How a load ended. Missing files carry the message that ends the program;

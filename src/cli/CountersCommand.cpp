@@ -163,7 +163,7 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
     const std::optional<TechSet> techs1 = TechSetOf(parser, techOptions.techs1, setup.techs(), err);
     const std::optional<TechSet> techs2 = TechSetOf(parser, techOptions.techs2, setup.techs(), err);
     if (!techs1 || !techs2 ||
-        !enemyListsTheNames(setup, catalog.Units[civ2][static_cast<size_t>(unit2)], *techs2, err))
+        !enemyListsTheNames(setup, catalog.At(civ2, unit2), *techs2, err))
         return UsageError;
     q.Techs1 = *techs1;
     q.Techs2 = *techs2;
@@ -184,7 +184,7 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
         rows.resize(static_cast<size_t>(args.top));
     for (const CounterRow& r : rows) {
         const QString who = QStringLiteral(" (%1)").arg(
-            catalog.Units[r.Unit.Civ][static_cast<size_t>(r.Unit.Unit)].Name);
+            catalog.At(r.Unit.Civ, r.Unit.Unit).Name);
         if (!CheckValue(r.Value1, QStringLiteral("the value of side 1") + who, err) ||
             !CheckValue(r.Value2, QStringLiteral("the value of side 2 against") + who, err) ||
             !CheckValue(r.Ratio(), QStringLiteral("the value ratio") + who, err))

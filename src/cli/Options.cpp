@@ -215,7 +215,7 @@ namespace {
 int findCiv(const Catalog& catalog, const QString& name) {
     for (int k = 0; k < catalog.CivEntries.size(); ++k)
         if (catalog.CivEntries.at(k).compare(name, Qt::CaseInsensitive) == 0 ||
-            catalog.CivName[k].compare(name, Qt::CaseInsensitive) == 0)
+            catalog.CivName[static_cast<size_t>(k)].compare(name, Qt::CaseInsensitive) == 0)
             return k;
     return -1;
 }

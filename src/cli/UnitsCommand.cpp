@@ -120,7 +120,7 @@ int RunUnitsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
                "hackArmor\tpierceArmor\tcrushArmor\trange\tspeed\tflying\tatSea\ttechs\n";
     bool first = true;
     for (const MatrixUnit& m : MatrixUnits(catalog, civs)) {
-        const UnitRecord& u = catalog.Units[m.Civ][static_cast<size_t>(m.Unit)];
+        const UnitRecord& u = catalog.At(m.Civ, m.Unit);
         const QString& civName = catalog.CivEntries.at(m.Civ);
         const std::vector<UnitTech> techs = setup.unitTechs(u);
         if (asJson)

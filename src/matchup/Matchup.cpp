@@ -187,7 +187,7 @@ bool Matchup::refresh(Side side, const std::optional<std::vector<TechRecord>>& a
     if (!valid)
         return false;
 
-    UnitRecord copy = m_catalog->Units[civ][static_cast<size_t>(unit)];
+    UnitRecord copy = m_catalog->At(civ, unit);
     copy.TechCode = m_techCodes[side].value(TechCodeKey(civ, unit));
     s.Name = copy.Name;
     s.Type = copy.UnitType;
