@@ -2,14 +2,18 @@
 
 #include "analysis/Matrix.h"
 
+#include <QStringList>
+
 #include <vector>
 
-// A matrix whose units take no techs: each row and column unit fights the same
-// way against every enemy (effective statistics, quantity, value, bonus list),
-// so that is worked out once per unit, and a cell only combines two of them:
-// the bonus multipliers, the hit damages, the distance, the counted fight.
-// Cells with tech sets (a unit's techs depend on its enemy), with a unit whose
-// statistics or bonus list cannot be used, go the per-cell way of
+// A matrix whose units are worked out once, not once per cell: each row and
+// column unit's techs, effective statistics, quantity, value and bonus list.
+// A unit's techs depend on its enemy only through the techs restricted to
+// some enemies, so a unit has one such "variant" for each combination of its
+// restricted techs that some enemy admits (just one when it has none, or
+// takes no techs), and a cell only combines two variants: the bonus
+// multipliers, the hit damages, the distance, the counted fight. Cells with a
+// unit whose statistics or bonus list cannot be used go the per-cell way of
 // FightMatrixCell. Either way a cell is exactly what FightMatrixCell gives.
 class PreparedMatrix {
 public:
@@ -19,31 +23,42 @@ public:
     // The cell of rows[row] against columns[column].
     MatrixCell Fight(qint64 index, size_t row, size_t column) const;
 
-    // False: every cell takes the per-cell way.
-    bool Prepared() const { return prepared_; }
-
 private:
     struct Entry {
         bool Readable = true;
         float Multiplier = 1;
         int Target = -1; // the key its target names; -1: no unit's
     };
-    struct Unit {
-        MatrixUnit Where;
-        bool Ready = false; // false: this unit's cells take the per-cell way
+    // The unit with the techs it takes against enemies that admit the same of
+    // its restricted techs.
+    struct Variant {
+        quint64 Admitted = 0; // bit k: its k-th restricted tech applies
+        bool Ready = false;   // false: its cells take the per-cell way
         UnitRecord Effective;
         Combatant Fighter; // Effective without its texts, and the quantity
         double Value = 0;
         std::vector<Entry> Bonus;
-        int Keys[3] = {-1, -1, -1}; // its type, name and civilization in lower case
+        QStringList Techs; // Names of the techs it takes
     };
+    struct Unit {
+        MatrixUnit Where;
+        int Keys[3] = {-1, -1, -1}; // its type, name and civilization in lower case
+        // The restrictions of its restricted techs, in the order its tech list
+        // names them (indices into restrictions_); empty without a tech set.
+        std::vector<int> Restricted;
+        std::vector<Variant> Variants; // empty: every cell takes the per-cell way
+    };
+    using Admits = std::vector<std::vector<char>>; // [restriction][enemy]
 
-    static bool multiplier(const Unit& attacker, const Unit& defender, float* value);
+    static bool multiplier(const Variant& attacker, const Unit& defender, float* value);
+    static const Variant* variant(const Unit& unit, const Admits& admits, size_t enemy);
     MatrixCell perCell(qint64 index, const Unit& row, const Unit& column) const;
 
     const Catalog& catalog_;
     const MatrixQuery& query_;
-    bool prepared_ = false;
     std::vector<Unit> rows_;
     std::vector<Unit> columns_;
+    QStringList restrictions_; // the distinct enemy lists of restricted techs
+    Admits rowsAdmit_;         // of the rows' restrictions, by column
+    Admits columnsAdmit_;      // of the columns' restrictions, by row
 };

@@ -140,11 +140,17 @@ private slots:
                                                 << "none" << (budget == 3000.0) << true;
             }
         }
-        // With tech sets every cell takes the per-cell way.
+        // Tech sets: a unit's techs depend on the enemy where they are restricted.
         QTest::newRow("all against none") << 1500.0 << true << "all"
                                           << "none" << true << false;
         QTest::newRow("none against a list") << 2500.0 << false << "none"
                                              << "Sharp Edge,spearwall,LongString" << false << false;
+        QTest::newRow("all against all, every civilization")
+            << 3000.0 << true << "all"
+            << "all" << false << true;
+        QTest::newRow("a list against all, every civilization")
+            << 800.0 << false << "Sharp Edge,Ardani Grudge,crawler bane,FrenzyRite"
+            << "all" << false << true;
     }
     void preparedCellsArePlainCells() {
         QFETCH(double, budget);
@@ -167,8 +173,6 @@ private slots:
         const std::vector<MatrixUnit> rows = MatrixUnits(m_catalog, q.Civs1);
         const std::vector<MatrixUnit> columns = MatrixUnits(m_catalog, q.Civs2);
         const PreparedMatrix prepared(m_catalog, q, rows, columns);
-        QCOMPARE(prepared.Prepared(),
-                 q.Techs1.kind == TechSet::None && q.Techs2.kind == TechSet::None);
         const qint64 n = static_cast<qint64>(columns.size());
         int battles = 0;
         for (size_t r = 0; r < rows.size(); ++r) {
