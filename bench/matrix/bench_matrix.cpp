@@ -9,6 +9,7 @@
 #include "analysis/MatrixStream.h"
 #include "analysis/MatrixSummary.h"
 #include "analysis/MatrixWriters.h"
+#include "analysis/TechSet.h"
 #include "battle/HitCounting.h"
 #include "matchup/Matchup.h"
 #include "platform/LocaleText.h"
@@ -274,6 +275,23 @@ int main(int argc, char* argv[]) {
         << perSecond(static_cast<double>(csvBattles), csv) << " battles/s ("
         << perSecond(static_cast<double>(csvBattles), csvCpu) << " per CPU-second), "
         << csvBytes / 1024 << " KiB (aim: 1000000 battles/s)\n";
+
+    // Every unit with every tech it can take against each enemy, on both
+    // sides: units are prepared once for each combination of restricted
+    // techs their enemies admit.
+    {
+        MatrixQuery withTechs = query;
+        withTechs.Techs1 = ParseTechSet(QStringLiteral("all"));
+        withTechs.Techs2 = ParseTechSet(QStringLiteral("all"));
+        withTechs.Techs = state.techCatalog();
+        qint64 battles = 0;
+        const double wall = bestOf(3, [&] {
+            battles = static_cast<qint64>(RunMatrix(catalog, withTechs).Cells.size());
+        });
+        out << "matrix with all techs on both sides, " << battles
+            << " battles on 2 threads: " << QString::number(wall, 'f', 3) << " s wall, "
+            << perSecond(static_cast<double>(battles), wall) << " battles/s\n";
+    }
 
     // One small battle of the window, as Simulate fights it.
     state.setQuantity(Side::One, QStringLiteral("10"));
