@@ -3,11 +3,13 @@
 #include "analysis/MatrixTechs.h"
 #include "analysis/MatrixWriters.h"
 #include "analysis/SideValue.h"
+#include "analysis/TechSet.h"
 #include "battle/HitCounting.h"
 #include "catalog/Catalog.h"
 #include "platform/JsonText.h"
 #include "rules/TechCatalog.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -259,6 +261,104 @@ private slots:
             // cells are counted twice.
             QCOMPARE(failed, 11 + 5 + 13 - 4);
         }
+    }
+
+    // Techs restricted by unit type, name and civilization (either case, and
+    // beyond ASCII), two techs of one name, a tech that eats the budget and
+    // one that takes a unit's statistics out of range against some enemies
+    // only: each cell has the techs, quantities and battle of the plain way.
+    void restrictedTechsArePlainCells_data() {
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<QString>("techs2");
+        QTest::newRow("all against all") << "all"
+                                         << "all";
+        QTest::newRow("a list against none") << "spear,Bane of Ærø"
+                                             << "none";
+        QTest::newRow("none against all") << "none"
+                                           << "all";
+    }
+    void restrictedTechsArePlainCells() {
+        QFETCH(QString, techs1);
+        QFETCH(QString, techs2);
+        Catalog catalog;
+        catalog.CivEntries = {QStringLiteral("North"), QStringLiteral("Süd")};
+        catalog.Units[0] = {
+            unit(QStringLiteral("Pike"), QStringLiteral("Infantry"), QStringLiteral("North"),
+                 QStringLiteral("2*cavalry")),
+            unit(QStringLiteral("Rider"), QStringLiteral("cavalry"), QStringLiteral("North"),
+                 QStringLiteral("none")),
+            unit(QStringLiteral("Bow"), QStringLiteral("archer"), QStringLiteral("North"),
+                 QString()),
+        };
+        catalog.Units[1] = {
+            unit(QStringLiteral("Wagon"), QStringLiteral("siege"), QStringLiteral("Süd"),
+                 QString()),
+            unit(QStringLiteral("Ærø"), QStringLiteral("Cavalry"), QStringLiteral("Süd"),
+                 QStringLiteral("1.5*archer")),
+        };
+        catalog.UnitCount = {3, 2};
+        const QString lists[] = {QStringLiteral("Spear-Grudge-Bane-Drill"),
+                                 QStringLiteral("spear-Heavy"), QStringLiteral("Drill-Costly"),
+                                 QStringLiteral("Bane-Grudge-Heavy"), QStringLiteral("")};
+        int k = 0;
+        for (std::vector<UnitRecord>& units : catalog.Units)
+            for (UnitRecord& u : units)
+                u.TechList = lists[k++ % 5];
+
+        auto techs = std::make_shared<TechCatalog>();
+        auto tech = [&techs](const QString& name, const QString& display, const QString& enemy) {
+            TechRecord& t = techs->Techs[static_cast<size_t>(techs->TechCount)];
+            t.Index = techs->TechCount++;
+            t.Name = name;
+            t.DisplayName = display;
+            t.EnemyType = enemy;
+            t.CostFood = 50;
+            return &t;
+        };
+        tech(QStringLiteral("Spear"), QStringLiteral("Spear Wall"), QStringLiteral("CAVALRY"))
+            ->HackDmgAdd = 3;
+        tech(QStringLiteral("Grudge"), QStringLiteral("Old Grudge"), QStringLiteral("SÜD"))
+            ->HackDmgPercent = 20;
+        tech(QStringLiteral("Bane"), QStringLiteral("Bane of Ærø"), QStringLiteral("pike-ærø"))
+            ->HPAdd = 15;
+        tech(QStringLiteral("Drill"), QStringLiteral("Drill Yard"), QString())->SpeedPercent = 10;
+        tech(QStringLiteral("SPEAR"), QStringLiteral("Spear Hedge"), QStringLiteral("archer"))
+            ->HackArmPercent = 10;
+        tech(QStringLiteral("Costly"), QStringLiteral("Costly"), QString())->CostGold = 30000;
+        // Beyond the range of numbers, but only against siege.
+        TechRecord* heavy = tech(QStringLiteral("Heavy"), QStringLiteral("Heavy"),
+                                 QStringLiteral("siege"));
+        heavy->HackDmgAdd = std::numeric_limits<float>::max();
+        heavy->HackDmgPercent = 100;
+
+        MatrixQuery q;
+        q.Budget = 1000;
+        q.Separator = QStringLiteral(".");
+        q.Techs1 = ParseTechSet(techs1);
+        q.Techs2 = ParseTechSet(techs2);
+        q.Techs = techs;
+        const std::vector<MatrixUnit> units = MatrixUnits(catalog, {});
+        const PreparedMatrix prepared(catalog, q, units, units);
+        const qint64 n = static_cast<qint64>(units.size());
+        QSet<QString> techsOfPike;
+        int failed = 0;
+        for (size_t r = 0; r < units.size(); ++r) {
+            for (size_t c = 0; c < units.size(); ++c) {
+                const qint64 index = static_cast<qint64>(r) * n + static_cast<qint64>(c);
+                const MatrixCell cell = prepared.Fight(index, r, c);
+                QString what;
+                QVERIFY2(same(cell, FightMatrixCell(catalog, q, index, units[r], units[c]), &what),
+                         qPrintable(what));
+                if (r == 0)
+                    techsOfPike.insert(cell.Techs1.join(QLatin1Char('-')));
+                failed += !cell.Ok;
+            }
+        }
+        // The enemy decides which restricted techs the pike takes.
+        if (q.Techs1.kind != TechSet::None)
+            QVERIFY(techsOfPike.size() > 1);
+        // Heavy breaks the rider's and the wagon's statistics against the wagon.
+        QCOMPARE(failed > 0, q.Techs1.kind == TechSet::All || q.Techs2.kind == TechSet::All);
     }
 
     // Rows whose fields need quoting, values beyond the range of numbers,
