@@ -13,13 +13,6 @@
 
 namespace {
 
-void addValue(JsonObject& o, const QString& key, double value) {
-    if (std::isfinite(value))
-        o.add(key, value);
-    else
-        o.add(key, OverflowText);
-}
-
 QString techSetText(const TechSet& set) {
     switch (set.kind) {
     case TechSet::None:
@@ -120,6 +113,38 @@ public:
         }
     }
     void Char(char c) { *p_++ = c; }
+    // Text of the program's own, ASCII: keys, punctuation, null.
+    void Text(const char* text) {
+        const size_t n = std::strlen(text);
+        std::memcpy(p_, text, n);
+        p_ += n;
+    }
+
+    // The most a JSON string of this text can take: a six-byte escape for
+    // each UTF-16 unit, quotes.
+    static qsizetype JsonRoom(const QString& text) { return 6 * text.size() + 2; }
+    // JsonString(text) as UTF-8.
+    void Json(const QString& text) {
+        char* const begin = p_;
+        *p_++ = '"';
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u >= 0x7f || u == '"' || u == '\\') {
+                p_ = begin;
+                Bytes(JsonString(text).toUtf8());
+                return;
+            }
+            *p_++ = static_cast<char>(u);
+        }
+        *p_++ = '"';
+    }
+    // A value beyond the range of numbers is marked, never written as a number.
+    void JsonValue(double value) {
+        if (std::isfinite(value))
+            Number(value);
+        else
+            Json(OverflowText);
+    }
 
 private:
     void Bytes(const QByteArray& bytes) {
@@ -200,36 +225,68 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
     return row;
 }
 
-QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
-    JsonObject o;
-    o.add(QStringLiteral("cell"), c.Index)
-        .add(QStringLiteral("civ1"), MatrixCivName(catalog, c.Unit1))
-        .add(QStringLiteral("unit1"), MatrixUnitName(catalog, c.Unit1))
-        .add(QStringLiteral("qty1"), c.Quantity1)
-        .add(QStringLiteral("civ2"), MatrixCivName(catalog, c.Unit2))
-        .add(QStringLiteral("unit2"), MatrixUnitName(catalog, c.Unit2))
-        .add(QStringLiteral("qty2"), c.Quantity2);
+void AppendMatrixJsonLine(QByteArray& out, const Catalog& catalog, const MatrixCell& c) {
+    const QString& civ1 = civName(catalog, c.Unit1);
+    const QString& unit1 = MatrixUnitName(catalog, c.Unit1);
+    const QString& civ2 = civName(catalog, c.Unit2);
+    const QString& unit2 = MatrixUnitName(catalog, c.Unit2);
+    const QString techs1 = TechNamesField(c.Techs1);
+    const QString techs2 = TechNamesField(c.Techs2);
+    // 11 numbers of at most 32 bytes (or "overflow"), the keys and punctuation.
+    RowWriter w(out, 11 * 32 + 256 + RowWriter::JsonRoom(civ1) + RowWriter::JsonRoom(unit1) +
+                         RowWriter::JsonRoom(civ2) + RowWriter::JsonRoom(unit2) +
+                         RowWriter::JsonRoom(techs1) + RowWriter::JsonRoom(techs2));
+    w.Text("{\"cell\":");
+    w.Number(c.Index);
+    w.Text(",\"civ1\":");
+    w.Json(civ1);
+    w.Text(",\"unit1\":");
+    w.Json(unit1);
+    w.Text(",\"qty1\":");
+    w.Number(c.Quantity1);
+    w.Text(",\"civ2\":");
+    w.Json(civ2);
+    w.Text(",\"unit2\":");
+    w.Json(unit2);
+    w.Text(",\"qty2\":");
+    w.Number(c.Quantity2);
     // A cell that could not be fought has no battle numbers.
-    const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
-                                                  {"survivors1", c.Battle.survivors1},
-                                                  {"survivors2", c.Battle.survivors2},
-                                                  {"rounds", c.Battle.rounds}};
+    const std::pair<const char*, int> battle[] = {{",\"winner\":", c.Battle.winner},
+                                                  {",\"survivors1\":", c.Battle.survivors1},
+                                                  {",\"survivors2\":", c.Battle.survivors2},
+                                                  {",\"rounds\":", c.Battle.rounds}};
     for (const auto& [key, value] : battle) {
+        w.Text(key);
         if (c.Ok)
-            o.add(QLatin1String(key), value);
+            w.Number(value);
         else
-            o.addNull(QLatin1String(key));
+            w.Text("null");
     }
-    addValue(o, QStringLiteral("value1"), c.Value1);
-    addValue(o, QStringLiteral("value2"), c.Value2);
-    if (c.Ok) {
-        addValue(o, QStringLiteral("lost1"), c.Lost1);
-        addValue(o, QStringLiteral("lost2"), c.Lost2);
-    } else
-        o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
-    o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
-        .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
-    return (o.text() + QLatin1Char('\n')).toUtf8();
+    w.Text(",\"value1\":");
+    w.JsonValue(c.Value1);
+    w.Text(",\"value2\":");
+    w.JsonValue(c.Value2);
+    w.Text(",\"lost1\":");
+    if (c.Ok)
+        w.JsonValue(c.Lost1);
+    else
+        w.Text("null");
+    w.Text(",\"lost2\":");
+    if (c.Ok)
+        w.JsonValue(c.Lost2);
+    else
+        w.Text("null");
+    w.Text(",\"techs1\":");
+    w.Json(techs1);
+    w.Text(",\"techs2\":");
+    w.Json(techs2);
+    w.Text("}\n");
+}
+
+QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& c) {
+    QByteArray line;
+    AppendMatrixJsonLine(line, catalog, c);
+    return line;
 }
 
 bool WriteAll(QIODevice* device, const QByteArray& bytes, QString* error) {
@@ -261,7 +318,7 @@ bool WriteMatrix(QIODevice* device, MatrixFormat format, const Catalog& catalog,
     case MatrixFormat::JsonLines: {
         QByteArray bytes;
         for (const MatrixCell& c : run.Cells)
-            bytes += MatrixJsonLine(catalog, c);
+            AppendMatrixJsonLine(bytes, catalog, c);
         return WriteAll(device, bytes, error);
     }
     }

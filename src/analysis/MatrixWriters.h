@@ -27,7 +27,11 @@ QByteArray MatrixCsvHeader();
 QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& cell);
 // The same row appended to out.
 void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCell& cell);
+// The cell as one line of JSON: the same keys in the same order, null where
+// a cell that could not be fought has no battle numbers.
 QByteArray MatrixJsonLine(const Catalog& catalog, const MatrixCell& cell);
+// The same line appended to out.
+void AppendMatrixJsonLine(QByteArray& out, const Catalog& catalog, const MatrixCell& cell);
 
 // What the query's tech sets give: "without techs", or "techs paid first
 // (side 1: ...; side 2: ...)".

@@ -18,8 +18,8 @@
 
 // A matrix fought from units prepared once equals the plain way, cell by
 // cell: MatrixCellSetup, PlanBattle and a fight (the stepwise engine or the
-// counted one), the values summed from the set-up. And its CSV rows, written
-// as bytes, are the texts of their fields joined.
+// counted one), the values summed from the set-up. And its CSV rows and JSON
+// lines, written as bytes, are the texts of their fields joined.
 class TestMatrixPrepared : public QObject {
     Q_OBJECT
 
@@ -98,6 +98,45 @@ class TestMatrixPrepared : public QObject {
             f << QString() << QString();
         f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
         return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+    }
+
+    // The JSON line the way it used to be made: a JsonObject of QStrings.
+    static QByteArray jsonLine(const Catalog& catalog, const MatrixCell& c) {
+        auto value = [](JsonObject& o, const QString& key, double v) {
+            if (std::isfinite(v))
+                o.add(key, v);
+            else
+                o.add(key, OverflowText);
+        };
+        JsonObject o;
+        o.add(QStringLiteral("cell"), c.Index)
+            .add(QStringLiteral("civ1"), MatrixCivName(catalog, c.Unit1))
+            .add(QStringLiteral("unit1"), MatrixUnitName(catalog, c.Unit1))
+            .add(QStringLiteral("qty1"), c.Quantity1)
+            .add(QStringLiteral("civ2"), MatrixCivName(catalog, c.Unit2))
+            .add(QStringLiteral("unit2"), MatrixUnitName(catalog, c.Unit2))
+            .add(QStringLiteral("qty2"), c.Quantity2);
+        const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
+                                                      {"survivors1", c.Battle.survivors1},
+                                                      {"survivors2", c.Battle.survivors2},
+                                                      {"rounds", c.Battle.rounds}};
+        for (const auto& [key, v] : battle) {
+            if (c.Ok)
+                o.add(QLatin1String(key), v);
+            else
+                o.addNull(QLatin1String(key));
+        }
+        value(o, QStringLiteral("value1"), c.Value1);
+        value(o, QStringLiteral("value2"), c.Value2);
+        if (c.Ok) {
+            value(o, QStringLiteral("lost1"), c.Lost1);
+            value(o, QStringLiteral("lost2"), c.Lost2);
+        } else {
+            o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
+        }
+        o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
+            .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
+        return (o.text() + QLatin1Char('\n')).toUtf8();
     }
 
     // A unit of the small catalogs below.
@@ -193,6 +232,7 @@ private slots:
                              qPrintable(what));
                 }
                 QCOMPARE(MatrixCsvRow(m_catalog, cell), textRow(m_catalog, cell));
+                QCOMPARE(MatrixJsonLine(m_catalog, cell), jsonLine(m_catalog, cell));
                 battles += cell.Ok && cell.Battle.rounds > 0;
             }
         }
@@ -252,6 +292,7 @@ private slots:
                                       &what),
                              qPrintable(what));
                     QCOMPARE(MatrixCsvRow(catalog, cell), textRow(catalog, cell));
+                    QCOMPARE(MatrixJsonLine(catalog, cell), jsonLine(catalog, cell));
                     failed += !cell.Ok;
                 }
             }
@@ -361,10 +402,10 @@ private slots:
         QCOMPARE(failed > 0, q.Techs1.kind == TechSet::All || q.Techs2.kind == TechSet::All);
     }
 
-    // Rows whose fields need quoting, values beyond the range of numbers,
-    // cells that could not be fought, tech names: the same bytes as the
-    // texts of the fields joined.
-    void csvRowsAreTheJoinedFields_data() {
+    // Rows whose fields need quoting or escaping, values beyond the range of
+    // numbers, cells that could not be fought, tech names: the same bytes as
+    // the texts of the fields joined, in CSV and in JSON lines.
+    void rowsAreTheJoinedFields_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("value");
@@ -377,8 +418,13 @@ private slots:
         QTest::newRow("not ASCII") << "Ærø ünit" << true << inf << QStringList{"Ä", "b"};
         QTest::newRow("empty") << "" << false << std::nan("") << QStringList{"a,b", "\"c\""};
         QTest::newRow("negative zero") << "x" << true << -0.0 << QStringList{"Sharp Edge"};
+        QTest::newRow("backslash and tab") << "Pi\\ke\t" << true << 1e21 << QStringList{"\\"};
+        QTest::newRow("control and delete") << QString("a\x01b\x1f\x7f") << false << 0.5
+                                            << QStringList{};
+        QTest::newRow("beyond the BMP, a lone surrogate")
+            << QString::fromUtf16(u"\U00010330 \xd800!") << true << 7.0 << QStringList{"x"};
     }
-    void csvRowsAreTheJoinedFields() {
+    void rowsAreTheJoinedFields() {
         QFETCH(QString, name);
         QFETCH(bool, ok);
         QFETCH(double, value);
@@ -412,6 +458,10 @@ private slots:
         QByteArray buffer("header\n");
         AppendMatrixCsvRow(buffer, catalog, cell);
         QCOMPARE(buffer, "header\n" + textRow(catalog, cell));
+        // JSON lines the same way.
+        QCOMPARE(MatrixJsonLine(catalog, cell), jsonLine(catalog, cell));
+        AppendMatrixJsonLine(buffer, catalog, cell);
+        QCOMPARE(buffer, "header\n" + textRow(catalog, cell) + jsonLine(catalog, cell));
     }
 };
 
