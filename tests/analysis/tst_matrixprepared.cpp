@@ -1,3 +1,5 @@
+#include "MatrixText.h"
+
 #include "analysis/Matrix.h"
 #include "analysis/MatrixPrepared.h"
 #include "analysis/MatrixTechs.h"
@@ -74,69 +76,6 @@ class TestMatrixPrepared : public QObject {
             }
         }
         return true;
-    }
-
-    // The row the way it used to be made: each field a QString, joined.
-    static QByteArray textRow(const Catalog& catalog, const MatrixCell& c) {
-        auto value = [](double v) { return std::isfinite(v) ? JsonNumber(v) : OverflowText; };
-        QStringList f{QString::number(c.Index),
-                      CsvField(MatrixCivName(catalog, c.Unit1)),
-                      CsvField(MatrixUnitName(catalog, c.Unit1)),
-                      QString::number(c.Quantity1),
-                      CsvField(MatrixCivName(catalog, c.Unit2)),
-                      CsvField(MatrixUnitName(catalog, c.Unit2)),
-                      QString::number(c.Quantity2)};
-        if (c.Ok)
-            f << QString::number(c.Battle.winner) << QString::number(c.Battle.survivors1)
-              << QString::number(c.Battle.survivors2) << QString::number(c.Battle.rounds);
-        else
-            f << QString() << QString() << QString() << QString();
-        f << value(c.Value1) << value(c.Value2);
-        if (c.Ok)
-            f << value(c.Lost1) << value(c.Lost2);
-        else
-            f << QString() << QString();
-        f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
-        return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
-    }
-
-    // The JSON line the way it used to be made: a JsonObject of QStrings.
-    static QByteArray jsonLine(const Catalog& catalog, const MatrixCell& c) {
-        auto value = [](JsonObject& o, const QString& key, double v) {
-            if (std::isfinite(v))
-                o.add(key, v);
-            else
-                o.add(key, OverflowText);
-        };
-        JsonObject o;
-        o.add(QStringLiteral("cell"), c.Index)
-            .add(QStringLiteral("civ1"), MatrixCivName(catalog, c.Unit1))
-            .add(QStringLiteral("unit1"), MatrixUnitName(catalog, c.Unit1))
-            .add(QStringLiteral("qty1"), c.Quantity1)
-            .add(QStringLiteral("civ2"), MatrixCivName(catalog, c.Unit2))
-            .add(QStringLiteral("unit2"), MatrixUnitName(catalog, c.Unit2))
-            .add(QStringLiteral("qty2"), c.Quantity2);
-        const std::pair<const char*, int> battle[] = {{"winner", c.Battle.winner},
-                                                      {"survivors1", c.Battle.survivors1},
-                                                      {"survivors2", c.Battle.survivors2},
-                                                      {"rounds", c.Battle.rounds}};
-        for (const auto& [key, v] : battle) {
-            if (c.Ok)
-                o.add(QLatin1String(key), v);
-            else
-                o.addNull(QLatin1String(key));
-        }
-        value(o, QStringLiteral("value1"), c.Value1);
-        value(o, QStringLiteral("value2"), c.Value2);
-        if (c.Ok) {
-            value(o, QStringLiteral("lost1"), c.Lost1);
-            value(o, QStringLiteral("lost2"), c.Lost2);
-        } else {
-            o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
-        }
-        o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
-            .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
-        return (o.text() + QLatin1Char('\n')).toUtf8();
     }
 
     // A unit of the small catalogs below.
@@ -231,8 +170,8 @@ private slots:
                                   &what),
                              qPrintable(what));
                 }
-                QCOMPARE(MatrixCsvRow(m_catalog, cell), textRow(m_catalog, cell));
-                QCOMPARE(MatrixJsonLine(m_catalog, cell), jsonLine(m_catalog, cell));
+                QCOMPARE(MatrixCsvRow(m_catalog, cell), testsupport::CsvRowOfTexts(m_catalog, cell));
+                QCOMPARE(MatrixJsonLine(m_catalog, cell), testsupport::JsonLineOfTexts(m_catalog, cell));
                 battles += cell.Ok && cell.Battle.rounds > 0;
             }
         }
@@ -291,8 +230,8 @@ private slots:
                                  same(cell, plainCell(catalog, q, index, units[r], units[c], true),
                                       &what),
                              qPrintable(what));
-                    QCOMPARE(MatrixCsvRow(catalog, cell), textRow(catalog, cell));
-                    QCOMPARE(MatrixJsonLine(catalog, cell), jsonLine(catalog, cell));
+                    QCOMPARE(MatrixCsvRow(catalog, cell), testsupport::CsvRowOfTexts(catalog, cell));
+                    QCOMPARE(MatrixJsonLine(catalog, cell), testsupport::JsonLineOfTexts(catalog, cell));
                     failed += !cell.Ok;
                 }
             }
@@ -453,15 +392,15 @@ private slots:
         cell.Lost2 = 1.0 / 3;
         cell.Techs1 = techs;
         cell.Techs2 = QStringList{name};
-        QCOMPARE(MatrixCsvRow(catalog, cell), textRow(catalog, cell));
+        QCOMPARE(MatrixCsvRow(catalog, cell), testsupport::CsvRowOfTexts(catalog, cell));
         // Appended to what a buffer already holds, the same again.
         QByteArray buffer("header\n");
         AppendMatrixCsvRow(buffer, catalog, cell);
-        QCOMPARE(buffer, "header\n" + textRow(catalog, cell));
+        QCOMPARE(buffer, "header\n" + testsupport::CsvRowOfTexts(catalog, cell));
         // JSON lines the same way.
-        QCOMPARE(MatrixJsonLine(catalog, cell), jsonLine(catalog, cell));
+        QCOMPARE(MatrixJsonLine(catalog, cell), testsupport::JsonLineOfTexts(catalog, cell));
         AppendMatrixJsonLine(buffer, catalog, cell);
-        QCOMPARE(buffer, "header\n" + textRow(catalog, cell) + jsonLine(catalog, cell));
+        QCOMPARE(buffer, "header\n" + testsupport::CsvRowOfTexts(catalog, cell) + testsupport::JsonLineOfTexts(catalog, cell));
     }
 };
 
