@@ -162,30 +162,42 @@ const QString& civName(const Catalog& catalog, const MatrixUnit& u) {
     return u.Civ < catalog.CivEntries.size() ? catalog.CivEntries.at(u.Civ) : none;
 }
 
+// The texts of a row: both units' civilizations and names, both sides' techs.
+struct RowTexts {
+    RowTexts(const Catalog& catalog, const MatrixCell& c)
+        : civ1(civName(catalog, c.Unit1)), unit1(MatrixUnitName(catalog, c.Unit1)),
+          civ2(civName(catalog, c.Unit2)), unit2(MatrixUnitName(catalog, c.Unit2)),
+          techs1(TechNamesField(c.Techs1)), techs2(TechNamesField(c.Techs2)) {}
+    // The most all of them take, each written as `room` tells.
+    qsizetype Room(qsizetype (*room)(const QString&)) const {
+        return room(civ1) + room(unit1) + room(civ2) + room(unit2) + room(techs1) + room(techs2);
+    }
+
+    const QString& civ1;
+    const QString& unit1;
+    const QString& civ2;
+    const QString& unit2;
+    const QString techs1;
+    const QString techs2;
+};
+
 } // namespace
 
 void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCell& c) {
-    const QString& civ1 = civName(catalog, c.Unit1);
-    const QString& unit1 = MatrixUnitName(catalog, c.Unit1);
-    const QString& civ2 = civName(catalog, c.Unit2);
-    const QString& unit2 = MatrixUnitName(catalog, c.Unit2);
-    const QString techs1 = TechNamesField(c.Techs1);
-    const QString techs2 = TechNamesField(c.Techs2);
+    const RowTexts t(catalog, c);
     // 11 numbers of at most 32 bytes (or "overflow"), 16 commas, the line end.
-    RowWriter w(out, 11 * 32 + 17 + RowWriter::Room(civ1) + RowWriter::Room(unit1) +
-                         RowWriter::Room(civ2) + RowWriter::Room(unit2) + RowWriter::Room(techs1) +
-                         RowWriter::Room(techs2));
+    RowWriter w(out, 11 * 32 + 17 + t.Room(RowWriter::Room));
     w.Number(c.Index);
     w.Char(',');
-    w.Field(civ1);
+    w.Field(t.civ1);
     w.Char(',');
-    w.Field(unit1);
+    w.Field(t.unit1);
     w.Char(',');
     w.Number(c.Quantity1);
     w.Char(',');
-    w.Field(civ2);
+    w.Field(t.civ2);
     w.Char(',');
-    w.Field(unit2);
+    w.Field(t.unit2);
     w.Char(',');
     w.Number(c.Quantity2);
     w.Char(',');
@@ -213,9 +225,9 @@ void AppendMatrixCsvRow(QByteArray& out, const Catalog& catalog, const MatrixCel
         w.Char(',');
     }
     w.Char(',');
-    w.Field(techs1);
+    w.Field(t.techs1);
     w.Char(',');
-    w.Field(techs2);
+    w.Field(t.techs2);
     w.Char('\n');
 }
 
@@ -226,28 +238,21 @@ QByteArray MatrixCsvRow(const Catalog& catalog, const MatrixCell& c) {
 }
 
 void AppendMatrixJsonLine(QByteArray& out, const Catalog& catalog, const MatrixCell& c) {
-    const QString& civ1 = civName(catalog, c.Unit1);
-    const QString& unit1 = MatrixUnitName(catalog, c.Unit1);
-    const QString& civ2 = civName(catalog, c.Unit2);
-    const QString& unit2 = MatrixUnitName(catalog, c.Unit2);
-    const QString techs1 = TechNamesField(c.Techs1);
-    const QString techs2 = TechNamesField(c.Techs2);
+    const RowTexts t(catalog, c);
     // 11 numbers of at most 32 bytes (or "overflow"), the keys and punctuation.
-    RowWriter w(out, 11 * 32 + 256 + RowWriter::JsonRoom(civ1) + RowWriter::JsonRoom(unit1) +
-                         RowWriter::JsonRoom(civ2) + RowWriter::JsonRoom(unit2) +
-                         RowWriter::JsonRoom(techs1) + RowWriter::JsonRoom(techs2));
+    RowWriter w(out, 11 * 32 + 256 + t.Room(RowWriter::JsonRoom));
     w.Text("{\"cell\":");
     w.Number(c.Index);
     w.Text(",\"civ1\":");
-    w.Json(civ1);
+    w.Json(t.civ1);
     w.Text(",\"unit1\":");
-    w.Json(unit1);
+    w.Json(t.unit1);
     w.Text(",\"qty1\":");
     w.Number(c.Quantity1);
     w.Text(",\"civ2\":");
-    w.Json(civ2);
+    w.Json(t.civ2);
     w.Text(",\"unit2\":");
-    w.Json(unit2);
+    w.Json(t.unit2);
     w.Text(",\"qty2\":");
     w.Number(c.Quantity2);
     // A cell that could not be fought has no battle numbers.
@@ -277,9 +282,9 @@ void AppendMatrixJsonLine(QByteArray& out, const Catalog& catalog, const MatrixC
     else
         w.Text("null");
     w.Text(",\"techs1\":");
-    w.Json(techs1);
+    w.Json(t.techs1);
     w.Text(",\"techs2\":");
-    w.Json(techs2);
+    w.Json(t.techs2);
     w.Text("}\n");
 }
 
