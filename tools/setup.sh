@@ -3,7 +3,7 @@
 # only what is missing. Not root: prints the exact command to run and stops.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-dejavu-core
+packages=(g++ ccache cmake ninja-build make qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-dejavu-core
           fonts-liberation2 fonts-league-mono locales xvfb xauth clang libclang-rt-14-dev xdg-utils
           # make package (icons from the SVG, shlibdeps) and its test
           qt6-svg-dev dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion)

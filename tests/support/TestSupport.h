@@ -21,6 +21,16 @@
 
 namespace testsupport {
 
+// Tests labelled slow fight every SampleStride()-th case of a whole matrix:
+// every case in the release build, a deterministic sample under the sanitizers.
+constexpr int SampleStride() {
+#ifdef KELVADOR_SAMPLE_STRIDE
+    return KELVADOR_SAMPLE_STRIDE > 0 ? KELVADOR_SAMPLE_STRIDE : 1;
+#else
+    return 1;
+#endif
+}
+
 // The fields a battle reads, with durable defaults: a fighter deals one point
 // of pierce damage unless told otherwise.
 struct Fighter {
