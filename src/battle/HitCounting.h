@@ -1,101 +1,61 @@
 #pragma once
 
-#include "battle/Battle.h"
+// The hit-counting engine: a battle fought without a report, with exactly the
+// result (and the round tallies) the stepwise engine gives, in a time that
+// does not grow with the units' hit points or the number of hits.
+//
+// It rests on two rules of the fight. Every unit of a side starts as the same
+// copy, and every hit of a side takes the same damage off the highest-numbered
+// living unit of the other, excess lost. So every unit of a side goes through
+// one and the same sequence of hit points, and a side's state is its highest
+// living unit and the hits that unit has taken.
+//
+// Three tiers, from the quickest:
+// - the steady battle (SteadyBattle.h): every hit lowers hit points until one
+//   fells the unit, or a side cannot be hurt at all, and the listing limit is
+//   out of reach. A side is then just its room, and a round is a few sums.
+//   This is what nearly every real set-up gives.
+// - the counted battle (CountedBattle.h): any set-up. It follows the stepwise
+//   engine round for round, working out each volley from the side's hit
+//   sequence, and skips quiet rounds when nobody asks for tallies. It is the
+//   only tier that gives round tallies.
+// - the stepwise engine (FightBattle in Battle.h): every hit one by one; the
+//   reference the others are proven against, and the only one that writes a
+//   report.
+// CountBattle takes the steady battle when the set-up allows it and no
+// tallies are asked for, and the counted battle otherwise.
+//
+// Words used in this engine:
+// - felling: the number of hits that fells a fresh unit (HitSequence).
+// - lowering: the hits, from the first, that lower a unit's hit points; a hit
+//   that does not (takes nothing off, heals, NaN) is followed by no hit that
+//   does, and the endless-battle guard looks at that.
+// - room: the hits a side's living units can still take before the last of
+//   them falls: the target's felling less the hits it has taken, plus the
+//   felling of each fresh unit behind it.
+// - quiet round: a round in which no unit falls and every hit does what the
+//   same hit did the round before; a run of them is taken in one go.
+// - steady: a battle (or a side) in which every hit lowers hit points until
+//   one fells the unit, so that rooms alone tell how the battle goes.
 
-#include <QVarLengthArray>
+#include "battle/Battle.h"
+#include "battle/CountedBattle.h"
+#include "battle/FastDivisor.h"
+#include "battle/HitSequence.h"
+#include "battle/SteadyBattle.h"
+
 #include <QtGlobal>
 
-#include <array>
-#include <cstdint>
 #include <functional>
-#include <limits>
-#include <utility>
 
-// Every unit of a side starts as the same copy, and every hit of the other side
-// takes off the same damage from the highest-numbered living unit, excess lost.
-// So all units of a side go through one and the same sequence of hit points:
-// h(0) = EffHP, h(i + 1) = HitPointsAfterHit(h(i), damage). HitSequence keeps
-// its first values one by one and the rest in a few stretches of equal steps
-// (one float grid at a time), so that a unit needing millions of hits costs
-// no more memory than one needing a hundred.
-class HitSequence {
-public:
-    static constexpr qint64 Never = std::numeric_limits<qint64>::max();
-
-    HitSequence(float hitPoints, float damage);
-
-    // The number of hits that fells a fresh unit (the first i >= 1 with
-    // h(i) <= 0); Never when the hit points get stuck, rise or are NaN.
-    qint64 Felling() const { return felling_; }
-    // Hits number 0 .. Lowering() - 1 lower the hit points (h(i + 1) < h(i));
-    // no later hit does. Lowering() <= Felling().
-    qint64 Lowering() const { return lowering_; }
-    // h(i), for 0 <= i <= Felling().
-    float At(qint64 i) const;
-    // h(0), a fresh unit's hit points.
-    float Fresh() const { return prefix_[0]; }
-    // Felling() of a fresh unit whose every hit lowers its hit points
-    // (Lowering() == Felling() < Never), worked out without keeping the
-    // sequence; 0 for any other unit.
-    static qint64 SteadyFelling(float hitPoints, float damage);
-    // SteadyFelling of two units, worked out side by side.
-    static std::pair<qint64, qint64> SteadyFellings(float hitPoints1, float damage1,
-                                                    float hitPoints2, float damage2);
-    // The stretches after the first hits (for tests of its size).
-    qsizetype Stretches() const { return stretches_.size(); }
-
-private:
-    static constexpr qint64 Prefix = 64;
-    // h(start + t) = value - t * step for the hits up to the next stretch;
-    // every such value is a float, and the arithmetic is exact in double.
-    struct Stretch {
-        qint64 start;
-        float value; // as the hit left it, NaN payload and sign of 0 included
-        double step;
-    };
-
-    qint64 felling_ = Never;
-    qint64 lowering_ = -1;
-    std::array<float, Prefix> prefix_; // h(0) .. h(known_ - 1)
-    qint64 known_ = 0;
-    QVarLengthArray<Stretch, 8> stretches_; // from h(Prefix) on
-};
-
-// Division by one divisor many times over: every volley of a counted battle
-// divides by the hits that fell a unit. For a divisor d and a dividend n both below 2^32, n / d is
-// the high half of n * ceil(2^64 / d), exactly: with m = ceil(2^64 / d) =
-// (2^64 + e) / d for some 0 <= e < d, n * m / 2^64 = n / d + n * e / (d * 2^64),
-// and the second term is below 1 / d, too little to reach the next whole
-// number. d = 1 would need m = 2^64, so it keeps n instead. Larger dividends
-// or divisors are divided.
-class FastDivisor {
-public:
-    explicit FastDivisor(qint64 d)
-        : d_(d), small_(d > 0 && d <= UINT32_MAX),
-          magic_(d > 1 && d <= UINT32_MAX ? UINT64_MAX / static_cast<quint64>(d) + 1 : 0),
-          keep_(d == 1 ? ~quint64(0) : 0) {}
-
-    qint64 divide(qint64 n) const {
-        if (small_ && n <= UINT32_MAX) {
-            const auto u = static_cast<quint64>(n);
-            const auto high =
-                static_cast<quint64>((static_cast<unsigned __int128>(u) * magic_) >> 64);
-            return static_cast<qint64>(high + (u & keep_));
-        }
-        return n / d_;
-    }
-
-private:
-    qint64 d_;
-    bool small_;
-    quint64 magic_;
-    quint64 keep_;
-};
+// Which engine fought a battle: it never changes the result, only its cost.
+enum class BattleTier { Steady, Counted, Stepwise };
 
 // Fights a planned battle without a report by counting hits. Gives exactly
 // what FightBattle gives without a report (every field of the result, the
 // attack lines up to the listing limit included) and calls onRound with the
-// same tallies; a round costs the same whatever the quantities.
+// same tallies; a round costs the same whatever the quantities. When tier is
+// given it is set to the tier that fought (Steady or Counted).
 BattleResult CountBattle(const BattleSetup& setup, const BattlePlan& plan,
                          const std::function<void(const RoundTally&)>& onRound = {},
-                         qint64 listingLimit = ReportListingLimit);
+                         qint64 listingLimit = ReportListingLimit, BattleTier* tier = nullptr);
