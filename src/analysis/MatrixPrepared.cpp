@@ -45,8 +45,8 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
                             continue;
                         auto at = restrictionIndex.constFind(tech.EnemyType);
                         if (at == restrictionIndex.constEnd()) {
-                            at = restrictionIndex.insert(
-                                tech.EnemyType, static_cast<int>(restrictions_.size()));
+                            at = restrictionIndex.insert(tech.EnemyType,
+                                                         static_cast<int>(restrictions_.size()));
                             restrictions_.append(tech.EnemyType);
                         }
                         u.Restricted.push_back(at.value());
@@ -84,8 +84,8 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
                        const UnitRecord& enemy) {
         const UnitRecord& base = catalog.At(u.Where.Civ, u.Where.Unit);
         const UnitTechs t = ApplyTechSet(set, base, enemy, techs);
-        const int quantity = BudgetQuantityWithTechs(
-            query.Budget, UnitValue(base, query.Weights), TechValue(t.costs, query.Weights));
+        const int quantity = BudgetQuantityWithTechs(query.Budget, UnitValue(base, query.Weights),
+                                                     TechValue(t.costs, query.Weights));
         Variant v;
         v.Admitted = admitted;
         v.Ready = t.ok && quantity >= 1 && quantity <= 100;
@@ -95,8 +95,8 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
         v.Techs = t.names;
         // A counted fight reads numbers only: the texts need not be copied for each cell.
         UnitRecord& f = v.Fighter.Unit;
-        f.Name = f.Building = f.UnitType = f.Bonus = f.ImageFile = f.Civ = f.TechList =
-            f.TechCode = QString();
+        f.Name = f.Building = f.UnitType = f.Bonus = f.ImageFile = f.Civ = f.TechList = f.TechCode =
+            QString();
         v.Fighter.QtyText = v.Fighter.CurrentTech = QString();
         for (const BonusEntry& e : ParseBonus(v.Effective.Bonus, query.Separator))
             v.Bonus.push_back({e.Readable, e.Multiplier, keys.value(e.Target, -1)});
@@ -121,8 +121,7 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
                 quint64 admitted = 0;
                 for (size_t k = 0; k < u.Restricted.size(); ++k)
                     admitted |= quint64((*admits)[static_cast<size_t>(u.Restricted[k])][e]) << k;
-                u.Variants.push_back(
-                    prepare(u, *set, admitted, catalog.At(where.Civ, where.Unit)));
+                u.Variants.push_back(prepare(u, *set, admitted, catalog.At(where.Civ, where.Unit)));
             }
         }
     }
@@ -133,8 +132,9 @@ const PreparedMatrix::Variant* PreparedMatrix::variant(const Unit& unit, const A
     quint64 admitted = 0;
     for (size_t k = 0; k < unit.Restricted.size(); ++k)
         admitted |= quint64(admits[static_cast<size_t>(unit.Restricted[k])][enemy]) << k;
-    const auto found = std::find_if(unit.Variants.begin(), unit.Variants.end(),
-                                    [admitted](const Variant& v) { return v.Admitted == admitted; });
+    const auto found =
+        std::find_if(unit.Variants.begin(), unit.Variants.end(),
+                     [admitted](const Variant& v) { return v.Admitted == admitted; });
     return found == unit.Variants.end() ? nullptr : &*found;
 }
 
@@ -149,6 +149,7 @@ bool PreparedMatrix::multiplier(const Variant& attacker, const Unit& defender, f
 }
 
 MatrixCell PreparedMatrix::perCell(qint64 index, const Unit& row, const Unit& column) const {
+    fallbacks_.fetch_add(1, std::memory_order_relaxed);
     return FightMatrixCell(catalog_, query_, index, row.Where, column.Where);
 }
 
@@ -175,8 +176,7 @@ MatrixCell PreparedMatrix::Fight(qint64 index, size_t row, size_t column) const 
     const BattleSetup setup{va->Fighter, vb->Fighter, query_.SimRange, {}, {}};
     // No report: the battle is counted, not fought hit by hit.
     cell.Ok = true;
-    cell.Battle =
-        CountBattle(setup, PlanWithBonuses(va->Effective, vb->Effective, bonus1, bonus2));
+    cell.Battle = CountBattle(setup, PlanWithBonuses(va->Effective, vb->Effective, bonus1, bonus2));
     cell.Value1 = va->Value;
     cell.Value2 = vb->Value;
     cell.Lost1 = ValueLost(va->Fighter, cell.Battle.survivors1, query_.Weights);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 // A matrix whose units are worked out once, not once per cell: each row and
@@ -22,6 +23,8 @@ public:
 
     // The cell of rows[row] against columns[column].
     MatrixCell Fight(qint64 index, size_t row, size_t column) const;
+    // The cells fought so far that took the per-cell way.
+    qint64 Fallbacks() const { return fallbacks_.load(std::memory_order_relaxed); }
 
 private:
     struct Entry {
@@ -61,4 +64,5 @@ private:
     QStringList restrictions_; // the distinct enemy lists of restricted techs
     Admits rowsAdmit_;         // of the rows' restrictions, by column
     Admits columnsAdmit_;      // of the columns' restrictions, by row
+    mutable std::atomic<qint64> fallbacks_{0};
 };

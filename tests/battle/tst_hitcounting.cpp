@@ -1,12 +1,11 @@
 // The hit-counting fight against the stepwise engine it stands in for: every
 // field of the result and every round's tally must be the same, bit for bit.
 
+#include "CountedFights.h"
 #include "TestSupport.h"
 
-#include "analysis/Matrix.h"
 #include "battle/BattleRules.h"
 #include "battle/HitCounting.h"
-#include "platform/LocaleText.h"
 
 #include <QLocale>
 #include <QTest>
@@ -56,91 +55,7 @@ BattleSetup setupOf(const Army& a1, const Army& a2, bool simRange) {
     return setup;
 }
 
-struct Fought {
-    BattleResult result;
-    std::vector<RoundTally> tallies;
-};
-
-Fought stepwise(const BattleSetup& setup, const BattlePlan& plan, qint64 listingLimit) {
-    Fought f;
-    BattleOptions options;
-    options.ListingLimit = listingLimit;
-    options.OnRound = [&f](const RoundTally& t) { f.tallies.push_back(t); };
-    const BattleOutcome outcome = FightBattle(setup, plan, options);
-    if (!outcome.ok)
-        qFatal("the stepwise fight failed: %s", qPrintable(outcome.message));
-    f.result = outcome.result;
-    return f;
-}
-
-Fought counted(const BattleSetup& setup, const BattlePlan& plan, qint64 listingLimit) {
-    Fought f;
-    f.result = CountBattle(
-        setup, plan, [&f](const RoundTally& t) { f.tallies.push_back(t); }, listingLimit);
-    return f;
-}
-
-// Without tallies the counted fight takes quiet rounds in one go; only its
-// result is compared.
-Fought countedQuietly(const BattleSetup& setup, const BattlePlan& plan, qint64 listingLimit,
-                      const Fought& stepwise) {
-    Fought f;
-    f.result = CountBattle(setup, plan, {}, listingLimit);
-    f.tallies = stepwise.tallies;
-    return f;
-}
-
-template <typename T> bool sameBits(T a, T b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QString tallyText(const RoundTally& t) {
-    return QStringLiteral("round %1%2: alive %3/%4, hit points %5/%6")
-        .arg(t.Round)
-        .arg(t.Approach ? QStringLiteral(" (approach)") : QString())
-        .arg(t.Alive1)
-        .arg(t.Alive2)
-        .arg(t.HitPoints1, 0, 'g', 17)
-        .arg(t.HitPoints2, 0, 'g', 17);
-}
-
-QString resultText(const BattleResult& r) {
-    return QStringLiteral("rounds %1, survivors %2/%3, winner %4, hit damage %5/%6, "
-                          "attack lines %7")
-        .arg(r.rounds)
-        .arg(r.survivors1)
-        .arg(r.survivors2)
-        .arg(r.winner)
-        .arg(static_cast<double>(r.hitDamage1), 0, 'g', 9)
-        .arg(static_cast<double>(r.hitDamage2), 0, 'g', 9)
-        .arg(r.attackLines);
-}
-
-// Empty when both fights agree in everything; otherwise the first difference.
-QString difference(const Fought& step, const Fought& count) {
-    const BattleResult& a = step.result;
-    const BattleResult& b = count.result;
-    if (a.rounds != b.rounds || a.survivors1 != b.survivors1 || a.survivors2 != b.survivors2 ||
-        a.winner != b.winner || !sameBits(a.hitDamage1, b.hitDamage1) ||
-        !sameBits(a.hitDamage2, b.hitDamage2) || a.attackLines != b.attackLines)
-        return QStringLiteral("stepwise: %1\ncounted:  %2").arg(resultText(a), resultText(b));
-    const size_t n = std::min(step.tallies.size(), count.tallies.size());
-    for (size_t k = 0; k < n; ++k) {
-        const RoundTally& s = step.tallies[k];
-        const RoundTally& c = count.tallies[k];
-        if (s.Round != c.Round || s.Approach != c.Approach || s.Alive1 != c.Alive1 ||
-            s.Alive2 != c.Alive2 || !sameBits(s.HitPoints1, c.HitPoints1) ||
-            !sameBits(s.HitPoints2, c.HitPoints2))
-            return QStringLiteral("tally %1\nstepwise: %2\ncounted:  %3")
-                .arg(k)
-                .arg(tallyText(s), tallyText(c));
-    }
-    if (step.tallies.size() != count.tallies.size())
-        return QStringLiteral("%1 tallies stepwise, %2 counted")
-            .arg(step.tallies.size())
-            .arg(count.tallies.size());
-    return {};
-}
+using countedfights::sameBits;
 
 // Empty when the sequence agrees with plain stepping, the way the stepwise
 // engine hits, over the first `cap` hits (or until the unit falls or its hit
@@ -205,8 +120,8 @@ QString sequenceDifference(float hp, float damage, qint64 cap) {
 QString steadyDifference(float hp, float damage, float otherHp, float otherDamage) {
     auto expected = [](float h, float d) {
         const HitSequence s(h, d);
-        const bool steady = h > 0 && d > 0 && s.Felling() != HitSequence::Never &&
-                            s.Lowering() == s.Felling();
+        const bool steady =
+            h > 0 && d > 0 && s.Felling() != HitSequence::Never && s.Lowering() == s.Felling();
         return steady ? s.Felling() : 0;
     };
     const qint64 one = expected(hp, damage);
@@ -231,6 +146,7 @@ QString steadyDifference(float hp, float damage, float otherHp, float otherDamag
 } // namespace
 
 Q_DECLARE_METATYPE(Army)
+Q_DECLARE_METATYPE(BattleTier)
 
 class TestHitCounting : public QObject {
     Q_OBJECT
@@ -246,9 +162,6 @@ private slots:
 
     void sameBattle_data();
     void sameBattle();
-
-    void sameBattlesAsTheShippedMatrix_data();
-    void sameBattlesAsTheShippedMatrix();
 };
 
 void TestHitCounting::fastDivisor_data() {
@@ -388,143 +301,167 @@ void TestHitCounting::sameBattle_data() {
     QTest::addColumn<Army>("side2");
     QTest::addColumn<bool>("simRange");
     QTest::addColumn<qint64>("listingLimit");
+    // The tier CountBattle takes without tallies.
+    QTest::addColumn<BattleTier>("tier");
+    constexpr BattleTier Steady = BattleTier::Steady;
+    constexpr BattleTier Counted = BattleTier::Counted;
 
     const qint64 limit = ReportListingLimit;
     const Army melee;
-    QTest::newRow("ten against ten") << melee << melee << true << limit;
+    QTest::newRow("ten against ten") << melee << melee << true << limit << Steady;
     QTest::newRow("one hit fells a unit")
-        << Army{.hp = 5, .damage = 5} << Army{.hp = 5, .damage = 3, .quantity = 7} << true << limit;
-    QTest::newRow("excess damage is lost") << Army{.hp = 10, .damage = 7, .quantity = 13}
-                                           << Army{.hp = 23, .damage = 4} << true << limit;
+        << Army{.hp = 5, .damage = 5} << Army{.hp = 5, .damage = 3, .quantity = 7} << true << limit
+        << Steady;
+    QTest::newRow("excess damage is lost")
+        << Army{.hp = 10, .damage = 7, .quantity = 13} << Army{.hp = 23, .damage = 4} << true
+        << limit << Steady;
     QTest::newRow("a fallen defender still strikes")
         << Army{.hp = 30, .damage = 30, .quantity = 3}
-        << Army{.hp = 30, .damage = 10, .quantity = 1} << true << limit;
+        << Army{.hp = 30, .damage = 10, .quantity = 1} << true << limit << Steady;
     QTest::newRow("mutual destruction is a draw")
         << Army{.hp = 5, .damage = 5, .quantity = 4} << Army{.hp = 5, .damage = 5, .quantity = 4}
-        << true << limit;
+        << true << limit << Steady;
     QTest::newRow("a volley fells many units")
         << Army{.hp = 50, .damage = 3, .quantity = 100}
-        << Army{.hp = 2, .damage = 1, .quantity = 100} << true << limit;
+        << Army{.hp = 2, .damage = 1, .quantity = 100} << true << limit << Steady;
     QTest::newRow("a hundred against one")
         << Army{.hp = 40, .damage = 1, .quantity = 100}
-        << Army{.hp = 5000, .damage = 9, .quantity = 1} << true << limit;
+        << Army{.hp = 5000, .damage = 9, .quantity = 1} << true << limit << Steady;
 
     // The approach.
     const Army archer{.hp = 40, .damage = 4, .quantity = 3, .range = 16, .baseRange = 16};
     QTest::newRow("approach 16 at speed 5")
-        << archer << Army{.hp = 60, .damage = 8, .quantity = 2, .speed = 5} << true << limit;
-    QTest::newRow("approach by side 2")
-        << Army{.hp = 60, .damage = 8, .quantity = 2, .speed = 3} << archer << true << limit;
+        << archer << Army{.hp = 60, .damage = 8, .quantity = 2, .speed = 5} << true << limit
+        << Steady;
+    QTest::newRow("approach by side 2") << Army{.hp = 60, .damage = 8, .quantity = 2, .speed = 3}
+                                        << archer << true << limit << Steady;
     QTest::newRow("approach off") << archer << Army{.hp = 60, .damage = 8, .speed = 5} << false
-                                  << limit;
+                                  << limit << Steady;
     QTest::newRow("approach wipes out the short-range side")
         << Army{.hp = 40, .damage = 50, .quantity = 10, .range = 100, .baseRange = 100}
-        << Army{.hp = 60, .damage = 8, .quantity = 3, .speed = 1} << true << limit;
+        << Army{.hp = 60, .damage = 8, .quantity = 3, .speed = 1} << true << limit << Steady;
     QTest::newRow("approach at speed 0 with lowering hits")
-        << archer << Army{.hp = 60, .damage = 8, .quantity = 5, .speed = 0} << true << limit;
+        << archer << Army{.hp = 60, .damage = 8, .quantity = 5, .speed = 0} << true << limit
+        << Steady;
     QTest::newRow("approach at speed 0 without damage ends by the guard")
         << Army{.hp = 40, .damage = 0, .quantity = 3, .range = 16, .baseRange = 16}
-        << Army{.hp = 60, .damage = 8, .speed = 0} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = 0} << true << limit << Counted;
     QTest::newRow("approach backwards, healing hits")
         << Army{.hp = 40, .damage = -1, .quantity = 3, .range = 16, .baseRange = 16}
-        << Army{.hp = 60, .damage = 8, .speed = -2} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = -2} << true << limit << Counted;
     QTest::newRow("approach the speed does not divide")
         << Army{.hp = 40, .damage = 2, .quantity = 3, .range = 17.5f, .baseRange = 17}
-        << Army{.hp = 60, .damage = 8, .speed = 2.3f} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = 2.3f} << true << limit << Steady;
     QTest::newRow("approach over a gap the speed cannot shrink")
         << Army{.hp = 40, .damage = 2, .quantity = 3, .range = 1e30f, .baseRange = 30}
-        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit << Steady;
     QTest::newRow("approach over an infinite gap")
         << Army{.hp = 40, .damage = 2, .quantity = 3, .range = Inf, .baseRange = 30}
-        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit << Steady;
     QTest::newRow("NaN range: no approach")
         << Army{.hp = 40, .damage = 2, .quantity = 3, .range = NaN, .baseRange = 30}
-        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit;
+        << Army{.hp = 60, .damage = 8, .speed = 1} << true << limit << Steady;
     QTest::newRow("approach after which nobody is hurt")
         << Army{.hp = 40, .damage = 0, .quantity = 3, .range = 10, .baseRange = 10}
-        << Army{.hp = 60, .damage = -1, .speed = 3} << true << limit;
+        << Army{.hp = 60, .damage = -1, .speed = 3} << true << limit << Counted;
 
     // The flying and naval rules.
     QTest::newRow("flying against melee")
-        << Army{.hp = 80, .damage = 6, .flying = 1} << melee << true << limit;
+        << Army{.hp = 80, .damage = 6, .flying = 1} << melee << true << limit << Steady;
     QTest::newRow("melee against flying")
-        << melee << Army{.hp = 80, .damage = 6, .flying = 1} << true << limit;
+        << melee << Army{.hp = 80, .damage = 6, .flying = 1} << true << limit << Steady;
     QTest::newRow("flying against ranged")
-        << Army{.hp = 80, .damage = 6, .flying = 1} << archer << true << limit;
+        << Army{.hp = 80, .damage = 6, .flying = 1} << archer << true << limit << Steady;
     QTest::newRow("at sea against melee on land")
         << Army{.hp = 200, .damage = 9, .range = 12, .baseRange = 12, .atSea = 1} << melee << true
-        << limit;
+        << limit << Steady;
     QTest::newRow("melee at sea against melee on land")
-        << Army{.hp = 200, .damage = 9, .quantity = 12, .atSea = 1} << melee << true << limit;
+        << Army{.hp = 200, .damage = 9, .quantity = 12, .atSea = 1} << melee << true << limit
+        << Counted;
     QTest::newRow("melee at sea against melee on land, equal groups")
-        << Army{.hp = 200, .damage = 9, .atSea = 1} << melee << true << limit;
+        << Army{.hp = 200, .damage = 9, .atSea = 1} << melee << true << limit << Counted;
     QTest::newRow("both at sea fight")
         << Army{.hp = 200, .damage = 9, .atSea = 1} << Army{.hp = 150, .damage = 12, .atSea = 1}
-        << true << limit;
+        << true << limit << Steady;
     QTest::newRow("no damage at all")
-        << Army{.damage = 0, .quantity = 3} << Army{.damage = 0, .quantity = 5} << true << limit;
+        << Army{.damage = 0, .quantity = 3} << Army{.damage = 0, .quantity = 5} << true << limit
+        << Counted;
     QTest::newRow("negative zero damages are no damage")
-        << Army{.damage = -0.0f} << Army{.damage = -0.0f} << true << limit;
+        << Army{.damage = -0.0f} << Army{.damage = -0.0f} << true << limit << Counted;
 
     // Damage that does not lower hit points: the guard.
-    QTest::newRow("zero damage on one side") << Army{.damage = 0} << melee << true << limit;
+    QTest::newRow("zero damage on one side")
+        << Army{.damage = 0} << melee << true << limit << Steady;
     QTest::newRow("both heal: guard in round 1")
-        << Army{.damage = -2} << Army{.damage = -3} << true << limit;
+        << Army{.damage = -2} << Army{.damage = -3} << true << limit << Counted;
     QTest::newRow("healing side falls") << Army{.hp = 50, .damage = -3, .quantity = 20}
-                                        << Army{.hp = 100, .damage = 7} << true << limit;
+                                        << Army{.hp = 100, .damage = 7} << true << limit << Counted;
     QTest::newRow("damage too small for the float: guard")
-        << Army{.hp = 3e7f, .damage = 0.5f} << Army{.hp = 3e7f, .damage = 1.0f} << true << limit;
+        << Army{.hp = 3e7f, .damage = 0.5f} << Army{.hp = 3e7f, .damage = 1.0f} << true << limit
+        << Counted;
     QTest::newRow("damage that sticks after one hit")
         << Army{.hp = 100, .damage = 2, .quantity = 1}
-        << Army{.hp = 50331652.0f, .damage = 1, .quantity = 3} << true << limit;
+        << Army{.hp = 50331652.0f, .damage = 1, .quantity = 3} << true << limit << Counted;
     // The second hit of side 1's volleys finds the float stuck: the round
     // still lowered hit points, and the battle goes on.
     QTest::newRow("damage that sticks within a volley")
         << Army{.hp = 100, .damage = 2, .quantity = 5}
-        << Army{.hp = 50331652.0f, .damage = 0, .quantity = 3} << true << limit;
+        << Army{.hp = 50331652.0f, .damage = 0, .quantity = 3} << true << limit << Counted;
     QTest::newRow("healing that sticks after millions of hits")
         << Army{.hp = 1700, .damage = -1, .quantity = 100}
-        << Army{.hp = 8388608, .damage = 1, .quantity = 1} << false << limit;
+        << Army{.hp = 8388608, .damage = 1, .quantity = 1} << false << limit << Counted;
     QTest::newRow("units needing millions of hits")
         << Army{.hp = 3e6f, .damage = 5, .quantity = 2}
-        << Army{.hp = 1e9f, .damage = 1, .quantity = 100} << false << limit;
-    QTest::newRow("NaN damage") << Army{.damage = NaN} << melee << true << limit;
-    QTest::newRow("NaN damages") << Army{.damage = NaN} << Army{.damage = NaN} << true << limit;
+        << Army{.hp = 1e9f, .damage = 1, .quantity = 100} << false << limit << Counted;
+    QTest::newRow("NaN damage") << Army{.damage = NaN} << melee << true << limit << Counted;
+    QTest::newRow("NaN damages") << Army{.damage = NaN} << Army{.damage = NaN} << true << limit
+                                 << Counted;
     QTest::newRow("infinite damage")
-        << Army{.damage = Inf, .quantity = 3} << melee << true << limit;
-    QTest::newRow("infinite healing") << Army{.damage = -Inf} << melee << true << limit;
+        << Army{.damage = Inf, .quantity = 3} << melee << true << limit << Steady;
+    QTest::newRow("infinite healing") << Army{.damage = -Inf} << melee << true << limit << Counted;
     QTest::newRow("denormal damage")
         << Army{.hp = 1e-40f, .damage = 1e-44f, .quantity = 5}
-        << Army{.hp = 1e-40f, .damage = 3e-45f, .quantity = 4} << true << limit;
+        << Army{.hp = 1e-40f, .damage = 3e-45f, .quantity = 4} << true << limit << Steady;
 
     // Hit points nobody would ship.
-    QTest::newRow("hp 0") << Army{.hp = 0} << melee << true << limit;
-    QTest::newRow("hp 0 on one unit") << Army{.hp = 0, .quantity = 1} << melee << true << limit;
+    QTest::newRow("hp 0") << Army{.hp = 0} << melee << true << limit << Counted;
+    QTest::newRow("hp 0 on one unit")
+        << Army{.hp = 0, .quantity = 1} << melee << true << limit << Counted;
     QTest::newRow("hp 0 against healing")
-        << Army{.hp = 0, .quantity = 1} << Army{.damage = -4} << true << limit;
+        << Army{.hp = 0, .quantity = 1} << Army{.damage = -4} << true << limit << Counted;
     QTest::newRow("hp 0 on both sides, no damage")
-        << Army{.hp = 0, .damage = 0} << Army{.hp = 0, .damage = 1} << true << limit;
-    QTest::newRow("hp -0") << Army{.hp = -0.0f, .quantity = 2} << melee << true << limit;
-    QTest::newRow("negative hp") << Army{.hp = -5} << melee << true << limit;
+        << Army{.hp = 0, .damage = 0} << Army{.hp = 0, .damage = 1} << true << limit << Counted;
+    QTest::newRow("hp -0") << Army{.hp = -0.0f, .quantity = 2} << melee << true << limit << Counted;
+    QTest::newRow("negative hp") << Army{.hp = -5} << melee << true << limit << Counted;
     QTest::newRow("negative hp healed above 0")
-        << Army{.hp = -5, .quantity = 2} << Army{.damage = -10} << true << limit;
+        << Army{.hp = -5, .quantity = 2} << Army{.damage = -10} << true << limit << Counted;
     QTest::newRow("huge hp") << Army{.hp = 3e38f, .damage = 3e37f}
-                             << Army{.hp = 3e38f, .damage = 1e38f, .quantity = 3} << false << limit;
-    QTest::newRow("infinite hp") << Army{.hp = Inf} << melee << true << limit;
+                             << Army{.hp = 3e38f, .damage = 1e38f, .quantity = 3} << false << limit
+                             << Steady;
+    QTest::newRow("infinite hp") << Army{.hp = Inf} << melee << true << limit << Counted;
     QTest::newRow("infinite hp, infinite damage")
-        << Army{.hp = Inf, .damage = Inf} << Army{.hp = Inf, .damage = Inf} << true << limit;
-    QTest::newRow("minus infinite hp") << Army{.hp = -Inf} << melee << true << limit;
-    QTest::newRow("NaN hp") << Army{.hp = NaN} << melee << true << limit;
-    QTest::newRow("NaN hp, one unit") << Army{.hp = NaN, .quantity = 1} << melee << true << limit;
+        << Army{.hp = Inf, .damage = Inf} << Army{.hp = Inf, .damage = Inf} << true << limit
+        << Counted;
+    QTest::newRow("minus infinite hp") << Army{.hp = -Inf} << melee << true << limit << Counted;
+    QTest::newRow("NaN hp") << Army{.hp = NaN} << melee << true << limit << Counted;
+    QTest::newRow("NaN hp, one unit")
+        << Army{.hp = NaN, .quantity = 1} << melee << true << limit << Counted;
 
     // The listing limit stops the count of attack lines, not the battle.
-    QTest::newRow("listing limit in the fight") << melee << melee << true << qint64(50);
+    QTest::newRow("listing limit in the fight") << melee << melee << true << qint64(50) << Counted;
     QTest::newRow("listing limit in the approach")
-        << archer << Army{.hp = 60, .damage = 8, .quantity = 20, .speed = 1} << true << qint64(7);
-    QTest::newRow("listing limit 0") << melee << melee << true << qint64(0);
+        << archer << Army{.hp = 60, .damage = 8, .quantity = 20, .speed = 1} << true << qint64(7)
+        << Counted;
+    // Ten against ten list 400 attack lines: the steady battle takes the
+    // battle only when the limit cannot stop the listing.
+    QTest::newRow("listing limit just beyond the battle's lines")
+        << melee << melee << true << qint64(401) << Steady;
+    QTest::newRow("listing limit at the battle's lines")
+        << melee << melee << true << qint64(400) << Counted;
+    QTest::newRow("listing limit 0") << melee << melee << true << qint64(0) << Counted;
     QTest::newRow("listing limit in a guarded approach")
         << Army{.hp = 40, .damage = 0, .quantity = 3, .range = 16, .baseRange = 16}
-        << Army{.hp = 60, .damage = 8, .speed = 0} << true << qint64(1);
+        << Army{.hp = 60, .damage = 8, .speed = 0} << true << qint64(1) << Counted;
 }
 
 void TestHitCounting::sameBattle() {
@@ -532,66 +469,20 @@ void TestHitCounting::sameBattle() {
     QFETCH(Army, side2);
     QFETCH(bool, simRange);
     QFETCH(qint64, listingLimit);
+    QFETCH(BattleTier, tier);
     const BattleSetup setup = setupOf(side1, side2, simRange);
     BattlePlan plan;
     QString message;
     QVERIFY2(PlanBattle(setup, &plan, &message), qPrintable(message));
     plan.Damage1 = side1.damage;
     plan.Damage2 = side2.damage;
-    const Fought step = stepwise(setup, plan, listingLimit);
-    const QString diff = difference(step, counted(setup, plan, listingLimit));
+    const countedfights::Fought step = countedfights::stepwise(setup, plan, listingLimit);
+    BattleTier fought = BattleTier::Stepwise;
+    const QString diff = countedfights::tiersDifference(setup, plan, listingLimit, step, &fought);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    const QString quiet = difference(step, countedQuietly(setup, plan, listingLimit, step));
-    QVERIFY2(quiet.isEmpty(), qPrintable(QStringLiteral("without tallies:\n") + quiet));
+    QCOMPARE(fought, tier);
     // The table means what its names say: every row fights at least round 0.
     QVERIFY(!step.tallies.empty());
-}
-
-void TestHitCounting::sameBattlesAsTheShippedMatrix_data() {
-    QTest::addColumn<double>("budget");
-    QTest::addColumn<bool>("simRange");
-    for (const double budget : {500.0, 3000.0, 10000.0}) {
-        for (const bool simRange : {true, false})
-            QTest::addRow("budget %d, range %s", static_cast<int>(budget), simRange ? "on" : "off")
-                << budget << simRange;
-    }
-}
-
-// Every cell of the shipped data, both engines, every field and every tally.
-void TestHitCounting::sameBattlesAsTheShippedMatrix() {
-    QFETCH(double, budget);
-    QFETCH(bool, simRange);
-    static const Catalog catalog = [] {
-        Catalog c;
-        LoadCatalog(c, QStringLiteral(KELVADOR_SOURCE_DIR "/data"),
-                    GetLocaleText(LOCALE_SMONDECIMALSEP));
-        return c;
-    }();
-    MatrixQuery query;
-    query.Budget = budget;
-    query.SimRange = simRange;
-    query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
-    const std::vector<MatrixUnit> units = MatrixUnits(catalog, {});
-    QVERIFY(units.size() >= 190);
-    int planned = 0;
-    for (const MatrixUnit& row : units) {
-        for (const MatrixUnit& column : units) {
-            const BattleSetup setup = MatrixCellSetup(catalog, query, row, column);
-            BattlePlan plan;
-            QString message;
-            if (!PlanBattle(setup, &plan, &message))
-                continue;
-            ++planned;
-            const Fought step = stepwise(setup, plan, ReportListingLimit);
-            QString diff = difference(step, counted(setup, plan, ReportListingLimit));
-            if (diff.isEmpty())
-                diff = difference(step, countedQuietly(setup, plan, ReportListingLimit, step));
-            QVERIFY2(diff.isEmpty(),
-                     qPrintable(setup.Side1.Unit.Name + QStringLiteral(" against ") +
-                                setup.Side2.Unit.Name + QLatin1Char('\n') + diff));
-        }
-    }
-    QCOMPARE(planned, static_cast<int>(units.size() * units.size()));
 }
 
 QTEST_GUILESS_MAIN(TestHitCounting)
