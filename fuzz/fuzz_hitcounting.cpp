@@ -1,10 +1,15 @@
-// The hit-counting fight against the stepwise engine over random battles:
-// every field of the result and every round's tally must agree bit for bit.
+// The hit-counting tiers against the stepwise engine and against each other
+// over random battles. Against the stepwise engine every field of the result
+// and every round's tally must agree bit for bit; the steady battle, the
+// counted battle with and without tallies and CountBattle must give the same
+// result, and CountBattle must take the steady battle exactly when it takes
+// the set-up. Tier against tier costs rounds, not hits, so it also runs for
+// battles far too long to fight step by step.
 // The input is read as a run of bytes (missing bytes read as 0): flags, the
 // quantities, then per side hit points, damage, ranges and speed, each float
 // in one of several forms (raw bits, small numbers, special values, powers of
-// two, a fraction of the enemy's hit points or halves of its float spacing) so that rounding edges,
-// zero, negative, infinite and NaN values all come up.
+// two, a fraction of the enemy's hit points or halves of its float spacing) so
+// that rounding edges, zero, negative, infinite and NaN values all come up.
 
 #include "FuzzSupport.h"
 
@@ -14,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,6 +102,19 @@ double loweringHits(float hp, float damage, int cap) {
     return 1e300;
 }
 
+// Every field of two results, floats bit for bit.
+void checkSame(const BattleResult& a, const BattleResult& b, const char* first,
+               const char* second) {
+    FUZZ_CHECK(a.rounds == b.rounds && a.survivors1 == b.survivors1 &&
+                   a.survivors2 == b.survivors2 && a.winner == b.winner &&
+                   sameBits(a.hitDamage1, b.hitDamage1) && sameBits(a.hitDamage2, b.hitDamage2) &&
+                   a.attackLines == b.attackLines,
+               "%s: rounds %d, survivors %d/%d, winner %d, attack lines %lld\n"
+               "%s: rounds %d, survivors %d/%d, winner %d, attack lines %lld",
+               first, a.rounds, a.survivors1, a.survivors2, a.winner, a.attackLines, second,
+               b.rounds, b.survivors1, b.survivors2, b.winner, b.attackLines);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -132,24 +151,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keep every input quick: the battle goes on only while some hit lowers
     // hit points or the short-range side closes in, so its rounds are bounded
     // by the lowering hits all units can take plus the approach's steps.
-    // Inputs whose stepwise battle could take more than about two million hits
-    // are skipped: units with millions of hit points per damage point would
-    // otherwise make one input run for minutes or hours.
-    constexpr double Work = 2e6;
     const int q1 = setup.Side1.Quantity;
     const int q2 = setup.Side2.Quantity;
-    double rounds =
-        q1 * loweringHits(hp[0], damage[1], 2000000) + q2 * loweringHits(hp[1], damage[0], 2000000);
-    const float speed1 = setup.Side1.Unit.EffSpeed;
-    const float speed2 = setup.Side2.Unit.EffSpeed;
-    const float speed = setup.Side1.Unit.EffRange > setup.Side2.Unit.EffRange ? speed2 : speed1;
-    // A step takes off at least half the speed until the float stops moving; an
-    // endless gap never closes.
-    if (setup.SimRange && plan.Distance > 0 && !std::isinf(plan.Distance) && speed > 0)
-        rounds +=
-            std::min(2.0 * static_cast<double>(plan.Distance) / static_cast<double>(speed), 1e300);
-    if (!(rounds * (q1 + q2) <= Work))
+    const double lowering1 = q1 * loweringHits(hp[0], damage[1], 2000000);
+    const double lowering2 = q2 * loweringHits(hp[1], damage[0], 2000000);
+    const bool oneIsLong = setup.Side1.Unit.EffRange > setup.Side2.Unit.EffRange;
+    const float speed = (oneIsLong ? setup.Side2 : setup.Side1).Unit.EffSpeed;
+    double approach = 0;
+    if (setup.SimRange && plan.Distance > 0) {
+        // A step that closes in takes off at least half the speed until the
+        // float stops moving (an endless gap never closes); every other round
+        // of the approach takes a lowering hit off the short-range side.
+        if (speed > 0 && !std::isinf(plan.Distance))
+            approach = std::min(
+                2.0 * static_cast<double>(plan.Distance) / static_cast<double>(speed), 1e300);
+        else if (speed > 0)
+            approach = 1e300;
+        approach += oneIsLong ? lowering2 : lowering1;
+    }
+    const double rounds = approach + lowering1 + lowering2 + 1;
+
+    // Tier against tier. Without tallies the counted battle takes quiet rounds
+    // in one go and the steady battle works on rooms: only the approach is
+    // fought round by round, so no cap on the fight's hits.
+    constexpr double TierRounds = 4e6;
+    if (!(approach <= TierRounds))
         return 0;
+    BattleTier tier = BattleTier::Stepwise;
+    const BattleResult quiet = CountBattle(setup, plan, {}, listingLimit, &tier);
+    const BattleResult counted = FightCountedBattle(setup, plan, {}, listingLimit);
+    const std::optional<BattleResult> steady = FightSteadyBattle(setup, plan, listingLimit);
+    checkSame(counted, quiet, "counted without tallies", "CountBattle");
+    if (steady)
+        checkSame(*steady, counted, "steady", "counted without tallies");
+    FUZZ_CHECK(tier == (steady ? BattleTier::Steady : BattleTier::Counted), "tier %d, steady %d",
+               static_cast<int>(tier), steady ? 1 : 0);
+
+    // With tallies the counted battle goes round by round: rounds, not hits.
+    // Inputs whose stepwise battle could take more than about two million
+    // hits are not fought step by step: units with millions of hit points per
+    // damage point would otherwise make one input run for minutes or hours.
+    constexpr double Work = 2e6;
+    if (!(rounds * (q1 + q2) <= Work)) {
+        if (!(rounds <= TierRounds))
+            return 0;
+        RoundTally last;
+        qint64 tallies = 0;
+        BattleTier talliedTier = BattleTier::Stepwise;
+        const BattleResult tallied = CountBattle(
+            setup, plan,
+            [&](const RoundTally& t) {
+                FUZZ_CHECK(t.Round == tallies, "tally %lld: round %lld", tallies, t.Round);
+                last = t;
+                ++tallies;
+            },
+            listingLimit, &talliedTier);
+        FUZZ_CHECK(talliedTier == BattleTier::Counted);
+        checkSame(tallied, quiet, "counted with tallies", "CountBattle");
+        FUZZ_CHECK(last.Round == tallied.rounds && last.Alive1 == tallied.survivors1 &&
+                       last.Alive2 == tallied.survivors2,
+                   "last tally: round %lld, alive %d/%d", last.Round, last.Alive1, last.Alive2);
+        return 0;
+    }
 
     Fought step;
     BattleOptions options;
@@ -163,21 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     count.result = CountBattle(
         setup, plan, [&count](const RoundTally& t) { count.tallies.push_back(t); }, listingLimit);
 
-    // Without tallies quiet rounds are taken in one go: the same result.
-    const BattleResult quiet = CountBattle(setup, plan, {}, listingLimit);
-    const BattleResult& a = step.result;
-    const BattleResult& b = count.result;
-    FUZZ_CHECK(quiet.rounds == b.rounds && quiet.survivors1 == b.survivors1 &&
-                   quiet.survivors2 == b.survivors2 && quiet.winner == b.winner &&
-                   quiet.attackLines == b.attackLines,
-               "without tallies: rounds %d, survivors %d/%d, attack lines %lld", quiet.rounds,
-               quiet.survivors1, quiet.survivors2, quiet.attackLines);
-    FUZZ_CHECK(a.rounds == b.rounds, "rounds %d, counted %d", a.rounds, b.rounds);
-    FUZZ_CHECK(a.survivors1 == b.survivors1, "%d, counted %d", a.survivors1, b.survivors1);
-    FUZZ_CHECK(a.survivors2 == b.survivors2, "%d, counted %d", a.survivors2, b.survivors2);
-    FUZZ_CHECK(a.winner == b.winner);
-    FUZZ_CHECK(sameBits(a.hitDamage1, b.hitDamage1) && sameBits(a.hitDamage2, b.hitDamage2));
-    FUZZ_CHECK(a.attackLines == b.attackLines, "%lld, counted %lld", a.attackLines, b.attackLines);
+    checkSame(count.result, quiet, "counted with tallies", "CountBattle");
+    checkSame(step.result, count.result, "stepwise", "counted");
     FUZZ_CHECK(step.tallies.size() == count.tallies.size(), "%zu tallies, counted %zu",
                step.tallies.size(), count.tallies.size());
     for (size_t k = 0; k < step.tallies.size(); ++k) {
