@@ -1,7 +1,11 @@
 // A 100 against 100 battle of durable units, about a million attack lines.
 // The report is timed against the floor of writing the same number of bytes to
 // the same folder in the same run; the engine alone is timed in hits per second.
+// Then the hit-counting tiers on the same battle, each against the stepwise
+// engine: the steady battle, the counted battle without tallies (quiet rounds
+// in one go) and with them (round by round), in thread CPU time.
 #include "BattleSupport.h"
+#include "battle/HitCounting.h"
 #include "rules/EffectiveStats.h"
 
 #include <QCoreApplication>
@@ -12,6 +16,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -42,6 +48,27 @@ bool writeFloor(const QString& path, qint64 size) {
     }
     file.close();
     return true;
+}
+
+// CPU time of this thread: steadier than the wall clock on a busy machine.
+qint64 threadNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The best time of one call of fight, over runs of `repeats` calls each.
+qint64 bestNanoseconds(int repeats, const std::function<BattleResult()>& fight,
+                       BattleResult* result) {
+    qint64 best = -1;
+    for (int run = 0; run < 5; ++run) {
+        const qint64 start = threadNanoseconds();
+        for (int k = 0; k < repeats; ++k)
+            *result = fight();
+        const qint64 each = (threadNanoseconds() - start) / repeats;
+        best = best < 0 ? each : std::min(best, each);
+    }
+    return best;
 }
 
 } // namespace
@@ -104,5 +131,51 @@ int main(int argc, char* argv[]) {
     out << "ratio report/floor (aim >= 0.5): " << reportRate / floorRate << "\n";
     out << "engine alone:  " << bestEngine / 1000 << " us, "
         << perSecond(double(result.attackLines), bestEngine) / 1e6 << " million hits/s\n";
+
+    // The tiers on the same battle. A listing limit below the battle's lines
+    // keeps the steady battle out: the counted battle takes it then.
+    BattlePlan plan;
+    QString message;
+    if (!PlanBattle(setup, &plan, &message))
+        return 1;
+    const qint64 shortListing = result.attackLines / 2;
+    BattleResult fought;
+    const qint64 stepwise = bestNanoseconds(
+        1, [&] { return FightBattle(setup, plan).result; }, &fought);
+    struct Tier {
+        const char* name;
+        int repeats;
+        std::function<BattleResult(BattleTier*)> fight;
+        BattleTier expected;
+    };
+    const Tier tiers[] = {
+        {"steady battle", 2000,
+         [&](BattleTier* t) { return CountBattle(setup, plan, {}, ReportListingLimit, t); },
+         BattleTier::Steady},
+        {"counted battle, quiet rounds in one go", 2000,
+         [&](BattleTier* t) { return CountBattle(setup, plan, {}, shortListing, t); },
+         BattleTier::Counted},
+        {"counted battle, round by round (tallies)", 20,
+         [&](BattleTier* t) {
+             return CountBattle(
+                 setup, plan, [](const RoundTally&) {}, ReportListingLimit, t);
+         },
+         BattleTier::Counted},
+    };
+    out << "stepwise engine, thread CPU: " << QString::number(double(stepwise) / 1000.0, 'f', 0)
+        << " us\n";
+    for (const Tier& tier : tiers) {
+        BattleTier took = BattleTier::Stepwise;
+        const qint64 ns = bestNanoseconds(
+            tier.repeats, [&] { return tier.fight(&took); }, &fought);
+        if (took != tier.expected || fought.rounds != result.rounds ||
+            fought.survivors1 != result.survivors1 || fought.survivors2 != result.survivors2) {
+            out << tier.name << ": not the battle or the tier expected\n";
+            return 1;
+        }
+        out << tier.name << ": " << QString::number(double(ns) / 1000.0, 'f', 2) << " us, "
+            << QString::number(double(stepwise) / double(std::max<qint64>(ns, 1)), 'f', 0)
+            << "x quicker than the stepwise engine\n";
+    }
     return 0;
 }
