@@ -56,13 +56,6 @@ struct Volley {
     bool lowered = false;
 };
 
-// a / b for 0 <= a, 0 < b; the 32-bit division is the much quicker one.
-qint64 quotient(qint64 a, qint64 b) {
-    if (a <= UINT32_MAX && b <= UINT32_MAX)
-        return static_cast<quint32>(a) / static_cast<quint32>(b);
-    return a / b;
-}
-
 // `count` hits on y, unit after unit, stopping when y has no unit left. The
 // hits fell the target after its `felling - taken` and then a fresh unit
 // after every `felling`: of the taken + count hits of the whole run, each
@@ -181,9 +174,9 @@ qint64 sameRounds(const CountedArmy& y, qint64 count) {
     const qint64 lowering = y.hits.Lowering();
     qint64 rounds = HitSequence::Never;
     if (felling != HitSequence::Never)
-        rounds = quotient(felling - 1 - y.taken, count);
+        rounds = (felling - 1 - y.taken) / count;
     if (y.taken < lowering && lowering < felling)
-        rounds = std::min(rounds, quotient(lowering - y.taken + count - 1, count));
+        rounds = std::min(rounds, (lowering - y.taken + count - 1) / count);
     return rounds;
 }
 
@@ -207,7 +200,7 @@ void Counter::quietRounds() {
             return; // the next round stops the listing
         // Each of them begins below the limit.
         if (attackLines_ + (rounds - 1) * hits >= listingLimit_)
-            rounds = quotient(listingLimit_ - 1 - attackLines_, hits) + 1;
+            rounds = (listingLimit_ - 1 - attackLines_) / hits + 1;
         attackLines_ += rounds * hits;
     }
     round_ += rounds;
