@@ -2,7 +2,7 @@
 
 // The hit-counting engine: a battle fought without a report, with exactly the
 // result (and the round tallies) the stepwise engine gives, in a time that
-// does not grow with the units' hit points or the number of hits.
+// grows with the rounds at most, never with the number of hits.
 //
 // It rests on two rules of the fight. Every unit of a side starts as the same
 // copy, and every hit of a side takes the same damage off the highest-numbered
@@ -18,7 +18,7 @@
 // - the counted battle (CountedBattle.h): any set-up. It follows the stepwise
 //   engine round for round, working out each volley from the side's hit
 //   sequence, and skips quiet rounds when nobody asks for tallies. It is the
-//   only tier that gives round tallies.
+//   quicker of the two tiers that give round tallies.
 // - the stepwise engine (FightBattle in Battle.h): every hit one by one; the
 //   reference the others are proven against, and the only one that writes a
 //   report.
