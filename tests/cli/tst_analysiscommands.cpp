@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(battle("reed skiff", 4, "axeman", 3)["winner"].toInt(), 1);
         QCOMPARE(battle("reed skiff", 4, "axeman", 3)["rounds"].toInt(), 0);
 
-        const Run text =
-            sim({"counters", "--data", dataDir(), "--civ2", "westmarch", "--unit2", "axeman"});
+        const Run text = sim({"counters", "--data", dataDir(), "--civ2", "westmarch", "--unit2",
+                              "axeman", "--qty2", "3"});
         QCOMPARE(text.status, 0);
         const QList<QByteArray> lines = text.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 5);
