@@ -34,6 +34,7 @@ CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const 
     if (!row.Ok)
         return row;
     row.Found = found.found;
+    row.NoFight = found.noFight;
     row.Quantity = found.quantity;
     row.Battle = found.battle;
     row.Value1 = found.value1;
@@ -64,9 +65,10 @@ std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& 
     for (std::thread& worker : workers)
         worker.join();
 
-    // Winners first by value, then the unwinnable, then the failed; a stable
-    // sort keeps catalog order inside each group and among equal values.
-    auto group = [](const CounterRow& r) { return !r.Ok ? 2 : r.Found ? 0 : 1; };
+    // Winners first by value, then those that cannot fight, the unwinnable and
+    // the failed; a stable sort keeps catalog order inside each group and
+    // among equal values.
+    auto group = [](const CounterRow& r) { return !r.Ok ? 3 : r.Found ? 0 : r.NoFight ? 1 : 2; };
     std::stable_sort(rows.begin(), rows.end(), [&](const CounterRow& a, const CounterRow& b) {
         if (group(a) != group(b))
             return group(a) < group(b);
@@ -75,37 +77,47 @@ std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& 
     return rows;
 }
 
-namespace {
-
-QString ratioText(const CounterRow& r) {
-    return r.HasRatio() ? QString::number(r.Ratio(), 'f', 2) : QStringLiteral("-");
+QString CounterNote(const CounterRow& r) {
+    if (r.Ok && r.NoFight)
+        return QStringLiteral("no fight");
+    if (r.CannotBeHurt())
+        return QStringLiteral("cannot be hurt");
+    return {};
 }
 
-} // namespace
+QStringList CounterHeader() {
+    return {QStringLiteral("Civilization"), QStringLiteral("Unit"),   QStringLiteral("Quantity"),
+            QStringLiteral("Value"),        QStringLiteral("Ratio"),  QStringLiteral("Left"),
+            QStringLiteral("Enemy left"),   QStringLiteral("Rounds"), QStringLiteral("Techs"),
+            QStringLiteral("Note")};
+}
+
+bool CounterColumnIsNumber(int column) {
+    return column >= CounterColumn::Quantity && column <= CounterColumn::Rounds;
+}
+
+QStringList CounterRowTexts(const Catalog& catalog, const CounterRow& r, NumberStyle style) {
+    QStringList f{MatrixCivName(catalog, r.Unit), MatrixUnitName(catalog, r.Unit)};
+    const QString techs =
+        r.Techs1.isEmpty() ? QStringLiteral("-") : r.Techs1.join(QLatin1Char('-'));
+    if (!r.Ok)
+        return f << QStringLiteral("error") << QString() << QString() << QString() << QString()
+                 << QString() << techs << r.Message;
+    const QString note = CounterNote(r);
+    // "none": no quantity up to 100 wins; the figures are those of 100.
+    return f << (r.Found ? IntText(r.Quantity, style) : QStringLiteral("none"))
+             << ValueText(r.Value1, style)
+             << (r.HasRatio() ? RatioText(r.Ratio(), style) : QStringLiteral("-"))
+             << IntText(r.Battle.survivors1, style) << IntText(r.Battle.survivors2, style)
+             << IntText(r.Battle.rounds, style) << techs
+             << (note.isEmpty() ? QStringLiteral("-") : note);
+}
 
 QString CounterTable(const Catalog& catalog, const std::vector<CounterRow>& rows) {
-    const QStringList header{
-        QStringLiteral("Civilization"), QStringLiteral("Unit"),   QStringLiteral("Quantity"),
-        QStringLiteral("Value"),        QStringLiteral("Ratio"),  QStringLiteral("Left"),
-        QStringLiteral("Enemy left"),   QStringLiteral("Rounds"), QStringLiteral("Techs")};
-    // Numbers are right-aligned, names left-aligned.
-    const bool right[] = {false, false, true, true, true, true, true, true, false};
-    std::vector<QStringList> lines{header};
-    for (const CounterRow& r : rows) {
-        QStringList f{MatrixCivName(catalog, r.Unit), MatrixUnitName(catalog, r.Unit)};
-        if (!r.Ok) {
-            f << QStringLiteral("error") << QString() << QString() << QString() << QString()
-              << QString() << r.Message;
-        } else {
-            // Marked: no quantity up to 100 wins; the figures are those of 100.
-            f << (r.Found ? QString::number(r.Quantity) : QStringLiteral("none"))
-              << JsonNumber(r.Value1) << ratioText(r) << QString::number(r.Battle.survivors1)
-              << QString::number(r.Battle.survivors2) << QString::number(r.Battle.rounds)
-              << (r.Techs1.isEmpty() ? QStringLiteral("-") : r.Techs1.join(QLatin1Char('-')));
-        }
-        lines.push_back(f);
-    }
-    std::vector<qsizetype> width(static_cast<size_t>(header.size()), 0);
+    std::vector<QStringList> lines{CounterHeader()};
+    for (const CounterRow& r : rows)
+        lines.push_back(CounterRowTexts(catalog, r, NumberStyle::Plain));
+    std::vector<qsizetype> width(CounterColumn::Count, 0);
     for (const QStringList& line : lines)
         for (qsizetype k = 0; k < line.size(); ++k)
             width[static_cast<size_t>(k)] =
@@ -118,9 +130,10 @@ QString CounterTable(const Catalog& catalog, const std::vector<CounterRow>& rows
             if (k > 0)
                 text += QStringLiteral("  ");
             const bool last = k + 1 == line.size();
-            text += right[k] ? line.at(k).rightJustified(w)
-                    : last   ? line.at(k)
-                             : line.at(k).leftJustified(w);
+            // Numbers are right-aligned, names left-aligned.
+            text += CounterColumnIsNumber(static_cast<int>(k)) ? line.at(k).rightJustified(w)
+                    : last                                     ? line.at(k)
+                                                               : line.at(k).leftJustified(w);
         }
         out += text + QLatin1Char('\n');
     }
@@ -142,14 +155,15 @@ QString CounterJson(const Catalog& catalog, const std::vector<CounterRow>& rows)
         else
             o.addNull(QStringLiteral("quantity"));
         o.add(QStringLiteral("value"), r.Value1);
+        // A ratio without a value is left out, never null.
         if (r.HasRatio())
             o.add(QStringLiteral("ratio"), r.Ratio());
-        else
-            o.addNull(QStringLiteral("ratio"));
         o.add(QStringLiteral("survivors"),
               JsonArray().add(r.Battle.survivors1).add(r.Battle.survivors2))
             .add(QStringLiteral("rounds"), r.Battle.rounds)
             .add(QStringLiteral("techs"), techs);
+        if (const QString note = CounterNote(r); !note.isEmpty())
+            o.add(QStringLiteral("note"), note);
         out += (k == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + o.text();
     }
     out += rows.empty() ? QStringLiteral("]\n") : QStringLiteral("\n]\n");

@@ -10,17 +10,22 @@
 namespace {
 
 void count(UnitSummary& s, const MatrixCell& cell, int side) {
-    const BattleResult& b = cell.Battle;
     ++s.Cells;
-    if (b.winner == side)
-        ++s.Wins;
-    else if (b.winner == 0)
-        ++s.Draws;
-    else
-        ++s.Losses;
+    const Outcome outcome = OutcomeOf(cell.Ok, cell.Battle);
+    if (outcome == Outcome::NoFight) {
+        ++s.NoFights;
+        return;
+    }
+    if (outcome == Outcome::NotFought) {
+        ++s.NotFought;
+        return;
+    }
+    const bool won = outcome == (side == 1 ? Outcome::Side1 : Outcome::Side2);
+    ++(won ? s.Wins : outcome == Outcome::Draw ? s.Draws : s.Losses);
+    const BattleResult& b = cell.Battle;
     if (b.hitDamage1 > 0 && b.hitDamage2 > 0) {
         ++s.BothDamageCells;
-        if (b.winner == side)
+        if (won)
             ++s.BothDamageWins;
     }
     const double own = side == 1 ? cell.Value1 : cell.Value2;
@@ -46,7 +51,7 @@ MatrixSummary EmptyMatrixSummary(const std::vector<MatrixUnit>& rows,
 void AddToMatrixSummary(MatrixSummary& summary, const MatrixCell& cell) {
     const qint64 columns = static_cast<qint64>(summary.Columns.size());
     const qint64 total = static_cast<qint64>(summary.Rows.size()) * columns;
-    if (!cell.Ok || cell.Index < 0 || cell.Index >= total)
+    if (cell.Index < 0 || cell.Index >= total)
         return;
     count(summary.Rows[static_cast<size_t>(cell.Index / columns)], cell, 1);
     count(summary.Columns[static_cast<size_t>(cell.Index % columns)], cell, 2);
@@ -61,7 +66,7 @@ MatrixSummary SummarizeMatrix(const MatrixRun& run) {
 
 QByteArray MatrixSummaryCsvHeader() {
     return "side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,bothDamageShare,"
-           "meanValueRatio\n";
+           "meanValueRatio,noFight,notFought\n";
 }
 
 QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
@@ -80,7 +85,9 @@ QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
                         s.HasShare() ? JsonNumber(s.Share()) : QString(),
                         QString::number(s.BothDamageCells),
                         s.HasBothDamageShare() ? JsonNumber(s.BothDamageShare()) : QString(),
-                        ratio};
+                        ratio,
+                        QString::number(s.NoFights),
+                        QString::number(s.NotFought)};
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 

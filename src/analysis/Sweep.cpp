@@ -1,5 +1,6 @@
 #include "Sweep.h"
 
+#include "analysis/Outcome.h"
 #include "battle/HitCounting.h"
 #include "platform/JsonText.h"
 
@@ -30,7 +31,7 @@ bool SweepQuantities(const BattleSetup& setup, const ValueWeights& weights,
 }
 
 QByteArray SweepCsvHeader() {
-    return "qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2\n";
+    return "qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2,outcome\n";
 }
 
 QByteArray SweepCsvRow(const SweepRow& r) {
@@ -42,7 +43,8 @@ QByteArray SweepCsvRow(const SweepRow& r) {
                              JsonNumber(r.Value1),
                              JsonNumber(r.Value2),
                              JsonNumber(r.Lost1),
-                             JsonNumber(r.Lost2)};
+                             JsonNumber(r.Lost2),
+                             QString(OutcomeText(OutcomeOf(r.Battle)))};
     return (fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
@@ -56,6 +58,7 @@ QByteArray SweepJsonLine(const SweepRow& r) {
         .add(QStringLiteral("value1"), r.Value1)
         .add(QStringLiteral("value2"), r.Value2)
         .add(QStringLiteral("lost1"), r.Lost1)
-        .add(QStringLiteral("lost2"), r.Lost2);
+        .add(QStringLiteral("lost2"), r.Lost2)
+        .add(QStringLiteral("outcome"), QString(OutcomeText(OutcomeOf(r.Battle))));
     return (o.text() + QLatin1Char('\n')).toUtf8();
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The outcome curve: side 1's group at every quantity 1..100 against side 2's
-// fixed group, everything else as the set-up has it.
+// fixed group, everything else as the set-up has it. When neither side can
+// damage the other, every row is no fight.
 struct SweepRow {
     int Quantity1 = 0;
     BattleResult Battle;
@@ -25,7 +26,10 @@ struct SweepRow {
 bool SweepQuantities(const BattleSetup& setup, const ValueWeights& weights,
                      std::vector<SweepRow>* rows, QString* message);
 
-// "qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2" and a line end.
+// "qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2,outcome"
+// and a line end. winner is the battle's (1, 2, or 0 for a draw; the larger
+// group when neither side can damage the other); outcome is "1", "2", "draw"
+// or "no fight".
 QByteArray SweepCsvHeader();
 QByteArray SweepCsvRow(const SweepRow& row);
 // One JSON object with the same keys, and a line end.

@@ -11,8 +11,8 @@
 namespace {
 
 QString UnitTitle(const Catalog& catalog, const MatrixUnit& unit) {
-    return catalog.At(unit.Civ, unit.Unit).Name +
-           QStringLiteral(" (") + catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
+    return catalog.At(unit.Civ, unit.Unit).Name + QStringLiteral(" (") +
+           catalog.CivEntries.value(unit.Civ) + QLatin1Char(')');
 }
 
 } // namespace
@@ -31,12 +31,9 @@ void MatrixModel::reset(const Catalog& catalog, const std::vector<MatrixUnit>& r
     m_columnUnits.clear();
     for (const MatrixUnit& u : columns) {
         m_columnNames.append(UnitTitle(catalog, u));
-        m_columnUnits.append(
-            catalog.At(u.Civ, u.Unit).Name);
+        m_columnUnits.append(catalog.At(u.Civ, u.Unit).Name);
     }
     m_cells.assign(rows.size() * columns.size(), std::nullopt);
-    m_rowDone.assign(rows.size(), 0);
-    m_rowWon.assign(rows.size(), 0);
     m_summary = EmptyMatrixSummary(rows, columns);
     m_done = 0;
     endResetModel();
@@ -52,9 +49,6 @@ void MatrixModel::addCell(const MatrixCell& cell) {
     ++m_done;
     const int row = static_cast<int>(cell.Index / unitColumns());
     const int column = static_cast<int>(cell.Index % unitColumns());
-    ++m_rowDone[static_cast<size_t>(row)];
-    if (cell.Ok && cell.Battle.winner == 1)
-        ++m_rowWon[static_cast<size_t>(row)];
     AddToMatrixSummary(m_summary, cell);
     emit dataChanged(index(row, column), index(row, column));
     emit dataChanged(index(row, winShareColumn()), index(row, bothDamageColumn()));
@@ -69,7 +63,7 @@ const MatrixCell* MatrixModel::cell(int row, int column) const {
 }
 
 double MatrixModel::winShare(int row) const {
-    return WinShare(m_rowWon[static_cast<size_t>(row)], m_rowDone[static_cast<size_t>(row)]);
+    return rowSummary(row).Share();
 }
 
 int MatrixModel::rowCount(const QModelIndex& parent) const {
@@ -114,18 +108,23 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
 QVariant MatrixModel::shareData(int row, int column, int role) const {
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != SortRole)
-        return {};
-    // Every finished cell counts in the plain share (one not fought is not
-    // won); only the fought ones where both sides deal damage in the other.
     const bool plain = column == winShareColumn();
     const UnitSummary& s = rowSummary(row);
-    const bool counted = plain ? m_rowDone[static_cast<size_t>(row)] > 0 : s.HasBothDamageShare();
-    // A row without such a cell has no share to show, and sorts below every share.
+    // No fight and not fought are never wins: shown beside the share.
+    if (role == Qt::ToolTipRole && plain)
+        return IntText(s.Wins) + QStringLiteral(" won, ") + IntText(s.Draws) +
+               QStringLiteral(" drawn, ") + IntText(s.Losses) + QStringLiteral(" lost; ") +
+               IntText(s.NoFights) + QStringLiteral(" no fight, ") + IntText(s.NotFought) +
+               QStringLiteral(" not fought");
+    if (role != Qt::DisplayRole && role != SortRole)
+        return {};
+    const bool counted = plain ? s.HasShare() : s.HasBothDamageShare();
+    // A row without such a cell has no share to show, and sorts below every
+    // share; the plain share stays blank until the row's first cell.
     if (!counted)
         return role == SortRole ? QVariant(-1.0)
-                                : QVariant(plain ? QString() : QStringLiteral("-"));
-    const double share = plain ? winShare(row) : WinShare(s.BothDamageWins, s.BothDamageCells);
+                                : QVariant(plain && s.Cells == 0 ? QString() : QStringLiteral("-"));
+    const double share = plain ? s.Share() : s.BothDamageShare();
     return role == SortRole ? QVariant(share) : QVariant(WinShareText(share));
 }
 
@@ -140,7 +139,9 @@ QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int r
     if (section == winShareColumn())
         return role == Qt::DisplayRole
                    ? QStringLiteral("Win share")
-                   : QStringLiteral("Share of its battles the row's unit won; click to sort");
+                   : QStringLiteral(
+                         "Share the row's unit won of its won, lost and drawn battles (no "
+                         "fight and not fought are counted apart); click to sort");
     if (section == bothDamageColumn())
         return role == Qt::DisplayRole
                    ? QStringLiteral("Both damage")

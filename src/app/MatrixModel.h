@@ -10,9 +10,9 @@
 #include <vector>
 
 // The matrix as a table: one row per side-1 unit, one column per side-2
-// unit, then the share of its finished cells each row won, and the share it
-// won of those where both sides deal damage. Cells arrive one by one while the
-// matrix is fought.
+// unit, then the row's win share over its finished cells, and the share it
+// won of those where both sides deal damage, both as the matrix summary counts
+// them. Cells arrive one by one while the matrix is fought.
 class MatrixModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,7 +36,7 @@ public:
     // The cell once it has been fought.
     const MatrixCell* cell(int row, int column) const;
     qint64 cellsDone() const { return m_done; }
-    // Won by the row's unit, of its finished cells; 0 before any.
+    // The row unit's win share over its finished cells; 0 before any.
     double winShare(int row) const;
     // The row unit's record over its finished cells, as the matrix summary counts it.
     const UnitSummary& rowSummary(int row) const {
@@ -58,8 +58,6 @@ private:
     QStringList m_columnNames;
     QStringList m_columnUnits;
     std::vector<std::optional<MatrixCell>> m_cells;
-    std::vector<int> m_rowDone;
-    std::vector<int> m_rowWon;
     MatrixSummary m_summary;
     qint64 m_done = 0;
 };

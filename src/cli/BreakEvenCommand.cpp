@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "analysis/BreakEven.h"
+#include "analysis/Outcome.h"
 #include "platform/JsonText.h"
 
 namespace cli {
@@ -10,14 +11,16 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
     QCommandLineParser parser;
     StartParser(parser,
                 QStringLiteral("The smallest quantity (1 to 100) of side 1 that beats side 2, with "
-                               "everything else as in the single battle.\n"
+                               "everything else as in the single battle. When neither side can "
+                               "damage the other, there is no fight and no quantity wins.\n"
                                "Example: kelvador-sim break-even --civ1 ardani --unit1 pikeman "
                                "--civ2 belmori --unit2 \"goat rider\" --qty2 20"));
     const ScanOptions scanOptions;
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object: quantity (null when none wins), survivors, "
-                       "rounds and value."));
+                       "rounds, value and outcome (\"1\" when side 1 wins, \"2\", \"draw\", or "
+                       "\"no fight\" when neither side can damage the other)."));
     parser.addOptions(scanOptions.options() << json);
     int status = Success;
     if (!Parse(parser, QStringLiteral("break-even"), arguments, out, err, &status))
@@ -37,7 +40,6 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
     if (!CheckValue(found.value1, QStringLiteral("the value of side 1 (%1)").arg(name1), err) ||
         !CheckValue(found.value2, QStringLiteral("the value of side 2 (%1)").arg(name2), err))
         return DataError;
-    const int q2 = scan.battle.Side2.Quantity;
     if (parser.isSet(json)) {
         JsonObject o;
         if (found.found)
@@ -46,17 +48,11 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
             o.addNull(QStringLiteral("quantity"));
         o.add(QStringLiteral("survivors"), JsonArray().add(r.survivors1).add(r.survivors2))
             .add(QStringLiteral("rounds"), r.rounds)
-            .add(QStringLiteral("value"), JsonArray().add(found.value1).add(found.value2));
+            .add(QStringLiteral("value"), JsonArray().add(found.value1).add(found.value2))
+            .add(QStringLiteral("outcome"), QString(OutcomeText(OutcomeOf(r))));
         out << o.text() << '\n';
-    } else if (found.found) {
-        out << found.quantity << ' ' << name1 << " beat " << q2 << ' ' << name2 << ": "
-            << r.survivors1 << " left after " << RoundsText(r.rounds) << "; value "
-            << JsonNumber(found.value1) << " against " << JsonNumber(found.value2);
-        if (found.value2 > 0)
-            out << " (" << QString::number(found.value1 / found.value2, 'f', 2) << ')';
-        out << '\n';
     } else {
-        out << "No quantity of " << name1 << " up to 100 beats " << q2 << ' ' << name2 << '\n';
+        out << BreakEvenSentence(scan.battle, 1, found, NumberStyle::Plain) << '\n';
     }
     return Success;
 }

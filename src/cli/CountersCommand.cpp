@@ -35,14 +35,17 @@ Parsed<CountersArgs> parseCounters(QCommandLineParser& parser, const TechOptions
                                    const QStringList& arguments, QTextStream& out,
                                    QTextStream& err) {
     using Result = Parsed<CountersArgs>;
-    StartParser(parser,
-                QStringLiteral("What beats side 2's group, cheapest first: for each candidate unit "
-                               "of the side-1 civilizations, the smallest quantity (1 to 100) that "
-                               "wins, its survivors and rounds, its value (techs included) and the "
-                               "ratio to side 2's value. Units that no quantity up to 100 makes "
-                               "win come last, with the quantity \"none\".\n"
-                               "Example: kelvador-sim counters --civ2 belmori --unit2 \"goat "
-                               "rider\" --qty2 20 --kind1 land --top 10"));
+    StartParser(parser, QStringLiteral(
+                            "What beats side 2's group, cheapest first: for each candidate unit "
+                            "of the side-1 civilizations, the smallest quantity (1 to 100) that "
+                            "wins, its survivors and rounds, its value (techs included) and the "
+                            "ratio to side 2's value; a counter that side 2 cannot damage at all "
+                            "is noted \"cannot be hurt\". Candidates that cannot fight side 2 "
+                            "(neither can damage the other) follow, noted \"no fight\", then "
+                            "those that no quantity up to 100 makes win, each with the quantity "
+                            "\"none\".\n"
+                            "Example: kelvador-sim counters --civ2 belmori --unit2 \"goat "
+                            "rider\" --qty2 20 --kind1 land --top 10"));
     const QCommandLineOption data = DataOption();
     const SideOptions s2 = SideOptionsOf(2);
     const QCommandLineOption civ1(QStringLiteral("civ1"),
@@ -61,7 +64,8 @@ Parsed<CountersArgs> parseCounters(QCommandLineParser& parser, const TechOptions
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print one JSON array of {civ, unit, quantity (null when none wins), value, "
-                       "ratio, survivors, rounds, techs}."));
+                       "ratio (left out when side 2's value is 0), survivors, rounds, techs, note "
+                       "(only on a noted row)}."));
     parser.addOptions({data, s2.civ, s2.unit, s2.qty, techs.techs2, civ1, techs.techs1, age, kind1,
                        type1, noRange, weights, top, json, lenient});
     int status = Success;
@@ -162,8 +166,7 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
     }
     const std::optional<TechSet> techs1 = TechSetOf(parser, techOptions.techs1, setup.techs(), err);
     const std::optional<TechSet> techs2 = TechSetOf(parser, techOptions.techs2, setup.techs(), err);
-    if (!techs1 || !techs2 ||
-        !enemyListsTheNames(setup, catalog.At(civ2, unit2), *techs2, err))
+    if (!techs1 || !techs2 || !enemyListsTheNames(setup, catalog.At(civ2, unit2), *techs2, err))
         return UsageError;
     q.Techs1 = *techs1;
     q.Techs2 = *techs2;
@@ -183,8 +186,7 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
     if (args.top > 0 && rows.size() > static_cast<size_t>(args.top))
         rows.resize(static_cast<size_t>(args.top));
     for (const CounterRow& r : rows) {
-        const QString who = QStringLiteral(" (%1)").arg(
-            catalog.At(r.Unit.Civ, r.Unit.Unit).Name);
+        const QString who = QStringLiteral(" (%1)").arg(catalog.At(r.Unit.Civ, r.Unit.Unit).Name);
         if (!CheckValue(r.Value1, QStringLiteral("the value of side 1") + who, err) ||
             !CheckValue(r.Value2, QStringLiteral("the value of side 2 against") + who, err) ||
             !CheckValue(r.Ratio(), QStringLiteral("the value ratio") + who, err))

@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "Options.h"
 
+#include "analysis/BreakEven.h"
+#include "analysis/Outcome.h"
 #include "analysis/Sweep.h"
 
 namespace cli {
@@ -13,7 +15,9 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
                                "side 2's group, everything else as in the single battle. One CSV "
                                "row per quantity: qty1, winner (1, 2, or 0 for a draw), the "
                                "survivors of both sides, rounds, the value of both groups (techs "
-                               "included) and the value each lost.\n"
+                               "included), the value each lost, and the outcome: 1, 2, draw, or "
+                               "\"no fight\" when neither side can damage the other (the winner "
+                               "column then names the larger group; no one won).\n"
                                "Example: kelvador-sim sweep --civ1 ardani --unit1 pikeman "
                                "--techs1 all --civ2 belmori --unit2 \"goat rider\" --qty2 20"));
     const ScanOptions scanOptions;
@@ -43,6 +47,9 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         out << SweepCsvHeader();
     for (const SweepRow& row : rows)
         out << (asJson ? SweepJsonLine(row) : SweepCsvRow(row));
+    // The hit damage is the same at every quantity: all rows or none are no fight.
+    if (!rows.empty() && IsNoFight(rows.front().Battle))
+        err << Program << NoFightSentence(scan.battle, 1, NumberStyle::Plain) << '\n';
     return Success;
 }
 

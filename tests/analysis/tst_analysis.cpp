@@ -4,6 +4,7 @@
 #include "analysis/BreakEven.h"
 #include "analysis/Matrix.h"
 #include "analysis/MatrixWriters.h"
+#include "analysis/Outcome.h"
 #include "analysis/SideValue.h"
 #include "matchup/Matchup.h"
 #include "platform/NumberText.h"
@@ -12,8 +13,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <limits>
+
+Q_DECLARE_METATYPE(BreakEvenResult)
 
 // The analysis answers with the same battles a user fights one at a time in
 // the window: every figure here is checked against single battles.
@@ -162,6 +166,7 @@ private slots:
         QString message;
         BreakEvenResult result;
         QVERIFY2(FindBreakEven(setup, 1, ValueWeights(), &result, &message), qPrintable(message));
+        QVERIFY(!result.noFight);
         QCOMPARE(result.found, expected != 0);
         QCOMPARE(result.quantity, expected != 0 ? expected : 100);
         QCOMPARE(result.battle.survivors1, expectedBattle.survivors1);
@@ -184,6 +189,101 @@ private slots:
             state.setQuantity(Side::Two, QString::number(result.quantity - 1));
             QVERIFY(windowpath::single(state).winner != 2);
         }
+    }
+
+    // Where neither side can hurt the other, the battle names the larger group
+    // its winner after 0 rounds; the scan takes no quantity for a win.
+    void breakEvenOfUnitsThatCannotFight_data() {
+        QTest::addColumn<int>("searched");
+        QTest::addColumn<int>("other"); // the quantity of the side not searched
+        QTest::newRow("spears searched against rams") << 1 << 4;
+        QTest::newRow("rams searched against spears") << 2 << 7;
+    }
+    void breakEvenOfUnitsThatCannotFight() {
+        QFETCH(int, searched);
+        QFETCH(int, other);
+        Matchup& state = picked("Ardani", "Pikeman", "Ardani", "Prow Ram", other, other);
+        const BattleSetup setup = setupOf(state);
+        QString message;
+        BreakEvenResult result;
+        QVERIFY(FindBreakEven(setup, searched, ValueWeights(), &result, &message));
+        QVERIFY(result.noFight);
+        QVERIFY(!result.found);
+        QCOMPARE(result.quantity, 100);
+        QCOMPARE(result.battle.rounds, 0);
+        QCOMPARE(searched == 1 ? result.battle.survivors1 : result.battle.survivors2, 100);
+        QCOMPARE(OutcomeOf(result.battle), Outcome::NoFight);
+        QCOMPARE(BreakEvenSentence(setup, searched, result, NumberStyle::Plain),
+                 NoFightSentence(setup, searched, NumberStyle::Plain));
+        // What a scan of the battles' own winners would have taken.
+        state.setQuantity(searched == 1 ? Side::One : Side::Two, QString::number(other + 1));
+        const BattleResult named = windowpath::single(state);
+        QCOMPARE(named.winner, searched);
+        QCOMPARE(named.rounds, 0);
+    }
+
+    // The one sentence the command line and the window say of a scan; only
+    // the decimal separator follows the style. Run in a locale whose
+    // separator is ",".
+    void breakEvenSentence_data() {
+        QTest::addColumn<int>("searched");
+        QTest::addColumn<BreakEvenResult>("result");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<QString>("sentence");
+        BreakEvenResult won;
+        won.found = true;
+        won.quantity = 13;
+        won.battle = {.rounds = 41, .survivors1 = 2, .winner = 1, .hitDamage1 = 3, .hitDamage2 = 4};
+        won.value1 = 715;
+        won.value2 = 1300;
+        QTest::newRow("side 1 wins")
+            << 1 << won << true
+            << "13 Pikeman beat 20 Goat Rider: 2 left after 41 rounds; value 715 against 1300 "
+               "(0.55)";
+        BreakEvenResult second = won;
+        second.quantity = 9;
+        second.battle = {
+            .rounds = 1, .survivors2 = 3, .winner = 2, .hitDamage1 = 3, .hitDamage2 = 4};
+        second.value1 = 1300.5;
+        second.value2 = 585;
+        QTest::newRow("side 2 searched, in the locale")
+            << 2 << second << false
+            << "9 Goat Rider beat 12 Pikeman: 3 left after 1 round; value 585 against 1300,5 "
+               "(0,45)";
+        BreakEvenResult free = won;
+        free.value2 = 0;
+        QTest::newRow("an enemy without value: no ratio")
+            << 1 << free << false
+            << "13 Pikeman beat 20 Goat Rider: 2 left after 41 rounds; value 715 against 0";
+        BreakEvenResult none;
+        none.quantity = 100;
+        none.battle = {
+            .rounds = 30, .survivors2 = 20, .winner = 2, .hitDamage1 = 1, .hitDamage2 = 9};
+        QTest::newRow("no quantity wins")
+            << 1 << none << true << "No quantity of Pikeman up to 100 beats 20 Goat Rider";
+        BreakEvenResult noFight = none;
+        noFight.noFight = true;
+        QTest::newRow("no fight")
+            << 1 << noFight << false
+            << "Pikeman against 20 Goat Rider: no fight: neither can damage the other";
+    }
+    void breakEvenSentence() {
+        QFETCH(int, searched);
+        QFETCH(BreakEvenResult, result);
+        QFETCH(bool, plain);
+        QFETCH(QString, sentence);
+        BattleSetup setup;
+        setup.Side1.Unit.Name = QStringLiteral("Pikeman");
+        setup.Side1.Quantity = searched == 1 ? 1 : 12;
+        setup.Side2.Unit.Name = QStringLiteral("Goat Rider");
+        setup.Side2.Quantity = searched == 2 ? 1 : 20;
+        const QByteArray was = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            QSKIP("the de_DE.UTF-8 locale is not installed");
+        const QString got = BreakEvenSentence(setup, searched, result,
+                                              plain ? NumberStyle::Plain : NumberStyle::Locale);
+        std::setlocale(LC_ALL, was.constData());
+        QCOMPARE(got, sentence);
     }
 
     void matrixCellsAreSingleBattles() {

@@ -3,13 +3,19 @@
 
 #include "analysis/BreakEven.h"
 #include "analysis/Counters.h"
+#include "analysis/Outcome.h"
 #include "analysis/Sweep.h"
 #include "platform/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
+
+#include <clocale>
+
+Q_DECLARE_METATYPE(CounterRow)
 
 // Counters and the sweep answer with the same battles a user fights in the
 // window: every row is checked against the window's own path (units picked,
@@ -124,35 +130,58 @@ private slots:
         }
     }
 
-    // Winners by value, cheapest first; then every candidate that no quantity
-    // up to 100 makes win, marked; a flyer is out of reach of melee units.
-    void rankedCheapestFirstWithTheUnwinnableLast() {
+    // Winners by value, cheapest first; then the candidates that cannot fight
+    // the flyer at all, and every candidate that no quantity up to 100 makes
+    // win, each marked. A flyer is out of reach of melee units, and a melee
+    // flyer cannot reach a ship.
+    void rankedCheapestFirstThenNoFightThenUnwinnable() {
         const CounterQuery q = query("Belmori", "Cliff Harrier", 5, "none", "none");
         const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
         QCOMPARE(rows.size(), size_t(195));
         size_t winners = 0;
         while (winners < rows.size() && rows[winners].Found)
             ++winners;
+        size_t noFights = winners;
+        while (noFights < rows.size() && rows[noFights].NoFight)
+            ++noFights;
         QVERIFY(winners > 0);
-        QVERIFY(winners < rows.size());
+        QVERIFY(noFights > winners);
+        QVERIFY(noFights < rows.size());
         for (size_t k = 0; k < rows.size(); ++k) {
-            QVERIFY(rows[k].Ok);
+            const CounterRow& row = rows[k];
+            QVERIFY(row.Ok);
+            Matchup& state = window(row.Unit, q);
             if (k < winners) {
-                QCOMPARE(rows[k].Battle.winner, 1);
+                QCOMPARE(row.Battle.winner, 1);
+                QVERIFY(!row.NoFight);
                 if (k > 0)
-                    QVERIFY(rows[k - 1].Value1 <= rows[k].Value1);
+                    QVERIFY(rows[k - 1].Value1 <= row.Value1);
+                // Flagged exactly when the enemy's hits do it no damage.
+                state.setQuantity(Side::One, QString::number(row.Quantity));
+                const BattleResult fought = windowpath::single(state);
+                QCOMPARE(row.CannotBeHurt(), fought.hitDamage2 == 0.0f);
+                QCOMPARE(CounterNote(row),
+                         row.CannotBeHurt() ? QStringLiteral("cannot be hurt") : QString());
                 continue;
             }
-            // Marked, at 100, and 100 really does not win.
-            QVERIFY(!rows[k].Found);
-            QCOMPARE(rows[k].Quantity, 100);
-            Matchup& state = window(rows[k].Unit, q);
+            // Marked, at 100, and 100 does not really win: a battle in which
+            // neither side can hurt the other names the larger group its
+            // winner after 0 rounds, and that is no fight.
+            QVERIFY(!row.Found);
+            QCOMPARE(row.NoFight, k < noFights);
+            QCOMPARE(CounterNote(row), row.NoFight ? QStringLiteral("no fight") : QString());
+            QCOMPARE(row.Quantity, 100);
             state.setQuantity(Side::One, QStringLiteral("100"));
-            QVERIFY(windowpath::single(state).winner != 1);
-            // In catalog order among themselves.
-            if (k > winners)
+            const BattleResult fought = windowpath::single(state);
+            QCOMPARE(IsNoFight(fought), row.NoFight);
+            if (row.NoFight)
+                QVERIFY(fought.winner == 1 && fought.rounds == 0);
+            else
+                QVERIFY(fought.winner != 1);
+            // In catalog order inside each group.
+            if (k > winners && k != noFights)
                 QVERIFY(std::make_pair(rows[k - 1].Unit.Civ, rows[k - 1].Unit.Unit) <
-                        std::make_pair(rows[k].Unit.Civ, rows[k].Unit.Unit));
+                        std::make_pair(row.Unit.Civ, row.Unit.Unit));
         }
         // Every land melee candidate is among the unwinnable.
         for (size_t k = 0; k < winners; ++k) {
@@ -161,7 +190,8 @@ private slots:
         }
     }
 
-    // Winners by value, equal values in catalog order, then the unwinnable in
+    // Winners by value, equal values in catalog order, one that cannot be
+    // hurt among them; then the one that cannot fight, the unwinnable in
     // catalog order, then the candidates whose battle cannot be fought.
     void rankingOfASmallCatalog() {
         using testsupport::Fighter;
@@ -176,12 +206,14 @@ private slots:
             unit({.name = "Feeble", .pierce = 0.01f, .hp = 1}, 10),
             unit({.name = "Broken", .bonus = "lots*soldier"}, 1),
             unit({.name = "Dear", .pierce = 500, .hp = 5000}, 1000),
+            unit({.name = "Raft", .hack = 50, .pierce = 0, .hp = 1000, .atSea = 1}, 1),
             unit({.name = "Fair", .pierce = 20, .hp = 200}, 100),
             unit({.name = "Twin fair", .pierce = 20, .hp = 200}, 100),
             unit({.name = "Harmless", .pierce = 0}, 5),
+            unit({.name = "Kite", .pierce = 5, .flying = 1}, 20),
         };
         catalog.Units[1] = {unit({.name = "Target", .pierce = 10, .hp = 300}, 50)};
-        catalog.UnitCount = {6, 1};
+        catalog.UnitCount = {8, 1};
         CounterQuery q;
         q.Unit2 = {1, 0};
         q.Quantity2 = 3;
@@ -190,13 +222,26 @@ private slots:
         q.Jobs = 2;
         const std::vector<CounterRow> rows = FindCounters(catalog, TechCatalog(), q);
         QStringList order;
-        for (const CounterRow& r : rows)
-            order << record(catalog, r.Unit).Name + (r.Ok ? r.Found ? "" : " (none)" : " (error)");
-        QCOMPARE(order, (QStringList{"Fair", "Twin fair", "Dear", "Feeble (none)",
-                                     "Harmless (none)", "Broken (error)"}));
+        for (const CounterRow& r : rows) {
+            const QString note = CounterNote(r);
+            order << record(catalog, r.Unit).Name + (r.Ok ? r.Found ? "" : " (none)" : " (error)") +
+                         (note.isEmpty() ? QString() : " [" + note + "]");
+        }
+        QCOMPARE(order, (QStringList{"Kite [cannot be hurt]", "Fair", "Twin fair", "Dear",
+                                     "Raft (none) [no fight]", "Feeble (none)", "Harmless (none)",
+                                     "Broken (error)"}));
         QVERIFY(!rows.back().Message.isEmpty());
-        QCOMPARE(rows[0].Value1, rows[1].Value1);
-        QVERIFY(CounterTable(catalog, rows).contains(QStringLiteral("  error  ")));
+        QCOMPARE(rows[1].Value1, rows[2].Value1);
+        // The table says the same in its last column; a failed row's message stands there.
+        const QStringList lines = CounterTable(catalog, rows).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), qsizetype(rows.size()) + 1);
+        QVERIFY(lines[0].endsWith(QStringLiteral("  Techs  Note")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("  cannot be hurt")));
+        QCOMPARE(lines[2].split(' ', Qt::SkipEmptyParts).mid(8), (QStringList{"-", "-"}));
+        QVERIFY(lines[5].contains(QStringLiteral(" none ")) &&
+                lines[5].endsWith(QStringLiteral("  no fight")));
+        QVERIFY(lines[8].contains(QStringLiteral("  error  ")) &&
+                lines[8].endsWith("  " + rows.back().Message));
     }
 
     void theRankingIsTheSameOnAnyNumberOfThreads() {
@@ -244,11 +289,19 @@ private slots:
         const QJsonArray array = doc.array();
         QCOMPARE(array.size(), qsizetype(rows.size()));
         bool sawNull = false;
+        QSet<QString> notes;
         for (qsizetype k = 0; k < array.size(); ++k) {
             const QJsonObject o = array.at(k).toObject();
             const CounterRow& r = rows[static_cast<size_t>(k)];
-            QCOMPARE(o.keys(), (QStringList{"civ", "quantity", "ratio", "rounds", "survivors",
-                                            "techs", "unit", "value"}));
+            // A note only on a noted row, never null.
+            const QString note = CounterNote(r);
+            QStringList keys{"civ",       "quantity", "ratio", "rounds",
+                             "survivors", "techs",    "unit",  "value"};
+            if (!note.isEmpty())
+                keys.insert(1, "note");
+            QCOMPARE(o.keys(), keys);
+            QCOMPARE(o.value("note").toString(), note);
+            notes.insert(note);
             QCOMPARE(o.value("civ").toString(), QStringLiteral("Ardani"));
             QCOMPARE(o.value("unit").toString(), record(r.Unit).Name);
             if (r.Found)
@@ -267,7 +320,16 @@ private slots:
             QCOMPARE(techs, r.Techs1);
         }
         QVERIFY(sawNull);
+        QCOMPARE(notes, (QSet<QString>{QString(), "no fight", "cannot be hurt"}));
         QCOMPARE(CounterJson(*m_shipped.catalog(), {}), QStringLiteral("[]\n"));
+        // An enemy without value makes no ratio: the key is left out, nothing is null.
+        std::vector<CounterRow> free{rows.front()};
+        free.front().Value2 = 0;
+        const QString text = CounterJson(*m_shipped.catalog(), free);
+        const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).array().at(0).toObject();
+        QVERIFY(!o.contains("ratio"));
+        QVERIFY2(!text.contains(QStringLiteral("null")), qPrintable(text));
+        QCOMPARE(o.value("value").toDouble(), free.front().Value1);
     }
 
     void tableHasAHeaderAndOneAlignedLinePerRow() {
@@ -279,6 +341,9 @@ private slots:
         QCOMPARE(lines.size(), qsizetype(rows.size()) + 1);
         QVERIFY(lines.front().startsWith(QStringLiteral("Civilization  Unit ")));
         const qsizetype valueEnd = lines.front().indexOf(QStringLiteral("Value")) + 5;
+        const qsizetype techsStart = lines.front().indexOf(QStringLiteral("Techs"));
+        const qsizetype noteStart = lines.front().indexOf(QStringLiteral("Note"));
+        QVERIFY(lines.front().endsWith(QStringLiteral("Techs      Note")));
         for (qsizetype k = 1; k < lines.size(); ++k) {
             const CounterRow& r = rows[static_cast<size_t>(k - 1)];
             QVERIFY(lines[k].startsWith(QStringLiteral("Ardani        ") + record(r.Unit).Name));
@@ -286,9 +351,87 @@ private slots:
             QVERIFY2(lines[k].mid(0, valueEnd).endsWith(JsonNumber(r.Value1)),
                      qPrintable(lines[k]));
             QCOMPARE(lines[k].contains(QStringLiteral(" none ")), !r.Found);
-            QCOMPARE(lines[k].endsWith(QStringLiteral("SharpEdge")),
-                     r.Techs1 == QStringList{"SharpEdge"});
+            QCOMPARE(lines[k].mid(techsStart, noteStart - techsStart).trimmed(),
+                     r.Techs1 == QStringList{"SharpEdge"} ? QStringLiteral("SharpEdge")
+                                                          : QStringLiteral("-"));
+            const QString note = CounterNote(r);
+            QCOMPARE(lines[k].mid(noteStart), note.isEmpty() ? QStringLiteral("-") : note);
         }
+    }
+
+    // One row's texts, for the command line (plain) and the window (the
+    // user's locale): the same words and rounding, only the decimal separator
+    // differs. Run in a locale whose separator is ",".
+    void rowTextsInBothStyles_data() {
+        QTest::addColumn<CounterRow>("row");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<QStringList>("texts");
+        CounterRow won;
+        won.Ok = won.Found = true;
+        won.Quantity = 13;
+        won.Value1 = 712.5;
+        won.Value2 = 1300;
+        won.Battle = {.rounds = 41, .survivors1 = 2, .winner = 1, .hitDamage1 = 3, .hitDamage2 = 1};
+        won.Techs1 = QStringList{"SharpEdge", "SpearWall"};
+        const QStringList name{"Ardani", "Pikeman"};
+        QTest::newRow("a counter, plain")
+            << won << true
+            << name +
+                   QStringList{"13", "712.5", "0.55", "2", "0", "41", "SharpEdge-SpearWall", "-"};
+        QTest::newRow("a counter, as the locale writes")
+            << won << false
+            << name +
+                   QStringList{"13", "712,5", "0,55", "2", "0", "41", "SharpEdge-SpearWall", "-"};
+        CounterRow unhurt = won;
+        unhurt.Battle.hitDamage2 = 0;
+        unhurt.Techs1.clear();
+        QTest::newRow("cannot be hurt")
+            << unhurt << true
+            << name + QStringList{"13", "712.5", "0.55", "2", "0", "41", "-", "cannot be hurt"};
+        CounterRow free = won;
+        free.Value2 = 0;
+        QTest::newRow("an enemy without value: no ratio")
+            << free << false
+            << name + QStringList{"13", "712,5", "-", "2", "0", "41", "SharpEdge-SpearWall", "-"};
+        CounterRow noFight = won;
+        noFight.Found = false;
+        noFight.NoFight = true;
+        noFight.Quantity = 100;
+        noFight.Value1 = 5500;
+        noFight.Battle = {.rounds = 0, .survivors1 = 100, .survivors2 = 20, .winner = 1};
+        QTest::newRow("no fight")
+            << noFight << true
+            << name +
+                   QStringList{"none",    "5500", "4.23", "100", "20", "0", "SharpEdge-SpearWall",
+                               "no fight"};
+        CounterRow lost = noFight;
+        lost.NoFight = false;
+        lost.Battle = {
+            .rounds = 1, .survivors2 = 20, .winner = 2, .hitDamage1 = 1, .hitDamage2 = 9};
+        QTest::newRow("no quantity wins")
+            << lost << false
+            << name +
+                   QStringList{"none", "5500", "4,23", "0", "20", "1", "SharpEdge-SpearWall", "-"};
+        CounterRow failed;
+        failed.Message = QStringLiteral("a bonus multiplier is not a number");
+        QTest::newRow("failed") << failed << true
+                                << name + QStringList{"error", "", "",  "",
+                                                      "",      "", "-", failed.Message};
+    }
+    void rowTextsInBothStyles() {
+        QFETCH(CounterRow, row);
+        QFETCH(bool, plain);
+        QFETCH(QStringList, texts);
+        const QByteArray was = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            QSKIP("the de_DE.UTF-8 locale is not installed");
+        row.Unit = unitOf("Ardani", "Pikeman");
+        const QStringList got = CounterRowTexts(*m_shipped.catalog(), row,
+                                                plain ? NumberStyle::Plain : NumberStyle::Locale);
+        std::setlocale(LC_ALL, was.constData());
+        QCOMPARE(got, texts);
+        QCOMPARE(got.size(), CounterHeader().size());
+        QCOMPARE(CounterHeader().size(), qsizetype(CounterColumn::Count));
     }
 
     // Every row of the curve is the single battle at that quantity; the techs
@@ -340,25 +483,66 @@ private slots:
             QCOMPARE(found.quantity, first->Quantity1);
     }
 
+    // The winner column keeps the battle's own winner; the outcome says
+    // whether there was a fight at all.
+    void sweepWritesItsColumns_data() {
+        QTest::addColumn<int>("winner");
+        QTest::addColumn<float>("damage1");
+        QTest::addColumn<float>("damage2");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("won") << 1 << 2.5f << 4.0f << "1";
+        QTest::newRow("lost") << 2 << 2.5f << 4.0f << "2";
+        QTest::newRow("a draw") << 0 << 2.5f << 4.0f << "draw";
+        QTest::newRow("cannot be hurt") << 1 << 2.5f << 0.0f << "1";
+        QTest::newRow("no fight, the larger group named") << 1 << 0.0f << 0.0f << "no fight";
+    }
     void sweepWritesItsColumns() {
+        QFETCH(int, winner);
+        QFETCH(float, damage1);
+        QFETCH(float, damage2);
+        QFETCH(QString, outcome);
         SweepRow row;
         row.Quantity1 = 12;
-        row.Battle.winner = 1;
+        row.Battle.winner = winner;
         row.Battle.survivors1 = 7;
         row.Battle.survivors2 = 0;
         row.Battle.rounds = 23;
+        row.Battle.hitDamage1 = damage1;
+        row.Battle.hitDamage2 = damage2;
         row.Value1 = 1000;
         row.Value2 = 1300.5;
         row.Lost1 = 275;
         row.Lost2 = 1300.5;
-        QCOMPARE(
-            SweepCsvHeader(),
-            QByteArray("qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2\n"));
-        QCOMPARE(SweepCsvRow(row), QByteArray("12,1,7,0,23,1000,1300.5,275,1300.5\n"));
+        QCOMPARE(SweepCsvHeader(), QByteArray("qty1,winner,survivors1,survivors2,rounds,value1,"
+                                              "value2,lost1,lost2,outcome\n"));
+        QCOMPARE(SweepCsvRow(row), "12," + QByteArray::number(winner) +
+                                       ",7,0,23,1000,1300.5,275,1300.5," + outcome.toUtf8() + "\n");
         QCOMPARE(SweepJsonLine(row),
-                 QByteArray("{\"qty1\":12,\"winner\":1,\"survivors1\":7,\"survivors2\":0,"
-                            "\"rounds\":23,\"value1\":1000,\"value2\":1300.5,\"lost1\":275,"
-                            "\"lost2\":1300.5}\n"));
+                 "{\"qty1\":12,\"winner\":" + QByteArray::number(winner) +
+                     ",\"survivors1\":7,\"survivors2\":0,\"rounds\":23,\"value1\":1000,"
+                     "\"value2\":1300.5,\"lost1\":275,\"lost2\":1300.5,\"outcome\":\"" +
+                     outcome.toUtf8() + "\"}\n");
+    }
+
+    // Units that cannot hurt each other: every row of the curve is no fight,
+    // though the battle names the larger group its winner.
+    void sweepOfANoFightIsNoFightThroughout() {
+        const CounterQuery q = query("Ardani", "Prow Ram", 4, "none", "none");
+        Matchup& state = window(unitOf("Ardani", "Pikeman"), q);
+        BattleSetup setup;
+        QString message;
+        QVERIFY(state.setup(QDateTime(), &setup, &message));
+        std::vector<SweepRow> rows;
+        QVERIFY(SweepQuantities(setup, q.Weights, &rows, &message));
+        QCOMPARE(rows.size(), size_t(100));
+        for (const SweepRow& row : rows) {
+            QCOMPARE(OutcomeOf(row.Battle), Outcome::NoFight);
+            QCOMPARE(row.Battle.winner, row.Quantity1 > 4 ? 1 : row.Quantity1 < 4 ? 2 : 0);
+            QVERIFY(SweepCsvRow(row).endsWith(",no fight\n"));
+        }
+        QCOMPARE(NoFightSentence(setup, 1, NumberStyle::Plain),
+                 QStringLiteral("Pikeman against 4 Prow Ram: no fight: neither can damage the "
+                                "other"));
     }
 
     void aBonusThatIsNotANumberFailsTheSweep() {

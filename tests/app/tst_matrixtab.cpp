@@ -223,7 +223,7 @@ void TestMatrixTab::tabRunEqualsCore() {
     if (!allTechs1 && !allTechs2)
         QVERIFY(!someTechs);
 
-    // Both shares per row: the plain one over every cell, the other as the summary counts it.
+    // Both shares per row, as the summary counts them.
     const MatrixSummary summary = SummarizeMatrix(expected);
     for (int r = 0; r < rows; ++r) {
         const UnitSummary& s = summary.Rows[size_t(r)];
@@ -237,9 +237,9 @@ void TestMatrixTab::tabRunEqualsCore() {
             QCOMPARE(both.data(MatrixModel::SortRole).toDouble(), -1.0);
             QCOMPARE(both.data().toString(), QStringLiteral("-"));
         }
-        // A cell that could not be fought counts there, as not won (as on the page).
+        // The win share is the tally's, over the won, drawn and lost battles.
         QCOMPARE(model->index(r, model->winShareColumn()).data(MatrixModel::SortRole).toDouble(),
-                 WinShare(s.Wins, columns));
+                 s.HasShare() ? s.Share() : -1.0);
     }
 }
 

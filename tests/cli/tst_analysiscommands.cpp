@@ -93,6 +93,8 @@ private slots:
             QCOMPARE(row["value"], expected["value"].toArray()[0]);
             QCOMPARE(row["ratio"].toDouble(), expected["value"].toArray()[0].toDouble() /
                                                   expected["value"].toArray()[1].toDouble());
+            // Where break-even finds no fight, the row says so.
+            QCOMPARE(row["note"] == QJsonValue("no fight"), expected["outcome"] == "no fight");
             if (unit == QLatin1String("Bowman") && techs1 == QLatin1String("Fletching"))
                 QCOMPARE(applied, QStringList{"Fletching"});
         }
@@ -124,6 +126,63 @@ private slots:
         QVERIFY(lines[0].startsWith("Civilization  Unit "));
         QVERIFY2(lines[3].contains(" Axeman ") && lines[3].contains(" none "), lines[3]);
         QVERIFY(!lines[1].contains(" none "));
+    }
+
+    // Against axemen the skiff cannot fight at all (a melee ship and a land
+    // melee unit cannot reach each other) and the hawk cannot be hurt: the
+    // hawk ranks as the counter it is, flagged; the skiff follows the
+    // counters, noted, though 4 skiffs are named the winners of their battle.
+    void countersNoteNoFightAndUnhurt() {
+        const QJsonArray rows =
+            counters({"--civ2", "westmarch", "--unit2", "axeman", "--qty2", "3"});
+        QCOMPARE(rows.size(), 4);
+        QStringList order;
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            QVERIFY(!row.contains("note") || row["note"].isString());
+            order << row["unit"].toString() +
+                         (row.contains("note") ? " [" + row["note"].toString() + "]" : QString());
+        }
+        QCOMPARE(order, (QStringList{"Crag Hawk [cannot be hurt]", "Bowman", "Axeman",
+                                     "Reed Skiff [no fight]"}));
+        QVERIFY(rows[0].toObject()["quantity"].isDouble());
+        QVERIFY(rows[3].toObject()["quantity"].isNull());
+        QCOMPARE(battle("reed skiff", 4, "axeman", 3)["winner"].toInt(), 1);
+        QCOMPARE(battle("reed skiff", 4, "axeman", 3)["rounds"].toInt(), 0);
+
+        const Run text = sim({"counters", "--data", dataDir(), "--civ2", "westmarch", "--unit2",
+                              "axeman", "--qty2", "3"});
+        QCOMPARE(text.status, 0);
+        const QList<QByteArray> lines = text.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines[0].endsWith("  Techs  Note"), lines[0]);
+        QVERIFY2(lines[1].startsWith("Westmarch     Crag Hawk ") &&
+                     lines[1].endsWith("  cannot be hurt"),
+                 lines[1]);
+        QVERIFY2(lines[2].endsWith("  -      -"), lines[2]);
+        QVERIFY2(lines[4].contains(" none ") && lines[4].endsWith("  no fight"), lines[4]);
+    }
+
+    // An enemy of value 0 (the weights count favor only; axemen cost none)
+    // makes no ratio: left out of the JSON, "-" in the table, never null.
+    void countersWithoutARatio() {
+        const QStringList base{"counters", "--data", dataDir(),   "--civ2", "westmarch",
+                               "--unit2",  "axeman", "--weights", "0,0,0,1"};
+        const Run json = sim(QStringList(base) << "--json");
+        QCOMPARE(json.status, 0);
+        QVERIFY2(!json.out.contains("\"ratio\""), json.out);
+        const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(rows.size(), 4);
+        for (const QJsonValue& v : rows)
+            for (const QString& key : v.toObject().keys())
+                QVERIFY2(!v.toObject()[key].isNull() || key == QLatin1String("quantity"),
+                         qPrintable(key));
+        const Run text = sim(base);
+        QCOMPARE(text.status, 0);
+        const QList<QByteArray> lines = text.out.trimmed().split('\n');
+        const qsizetype ratioEnd = lines[0].indexOf("Ratio") + 5;
+        for (qsizetype k = 1; k < lines.size(); ++k)
+            QVERIFY2(lines[k].left(ratioEnd).endsWith("  -"), lines[k]);
     }
 
     void countersFilterAndCut() {
@@ -195,18 +254,20 @@ private slots:
         QCOMPARE(csv.status, 0);
         const QList<QByteArray> lines = csv.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 101);
-        QCOMPARE(lines[0],
-                 QByteArray("qty1,winner,survivors1,survivors2,rounds,value1,value2,lost1,lost2"));
+        QCOMPARE(lines[0], QByteArray("qty1,winner,survivors1,survivors2,rounds,value1,value2,"
+                                      "lost1,lost2,outcome"));
         const Run jsonl = sim(QStringList(base) << "--json");
         QCOMPARE(jsonl.status, 0);
         const QList<QByteArray> objects = jsonl.out.trimmed().split('\n');
         QCOMPARE(objects.size(), 100);
+        QVERIFY(csv.err.isEmpty());
         for (const int q : {1, 2, 3, 4, 5, 6, 10, 57, 100}) {
             const QJsonObject expected =
                 battle("bowman", q, "axeman", 4, {"--techs2", "SharperAxes"});
             const QJsonObject row = QJsonDocument::fromJson(objects[q - 1]).object();
-            QCOMPARE(row.keys(), (QStringList{"lost1", "lost2", "qty1", "rounds", "survivors1",
-                                              "survivors2", "value1", "value2", "winner"}));
+            QCOMPARE(row.keys(),
+                     (QStringList{"lost1", "lost2", "outcome", "qty1", "rounds", "survivors1",
+                                  "survivors2", "value1", "value2", "winner"}));
             QCOMPARE(row["qty1"].toInt(), q);
             QCOMPARE(row["winner"], expected["winner"]);
             QCOMPARE(row["survivors1"], expected["survivors"].toArray()[0]);
@@ -216,11 +277,55 @@ private slots:
             QCOMPARE(row["value2"], expected["value"].toArray()[1]);
             QCOMPARE(row["lost1"], expected["lost"].toArray()[0]);
             QCOMPARE(row["lost2"], expected["lost"].toArray()[1]);
+            // Both sides hurt each other: the outcome is the winner.
+            const int winner = row["winner"].toInt();
+            QCOMPARE(row["outcome"].toString(),
+                     winner == 0 ? QStringLiteral("draw") : QString::number(winner));
             const QList<QByteArray> fields = lines[q].split(',');
-            QCOMPARE(fields.size(), 9);
-            QCOMPARE(fields[1].toInt(), row["winner"].toInt());
+            QCOMPARE(fields.size(), 10);
+            QCOMPARE(fields[1].toInt(), winner);
             QCOMPARE(fields[5].toDouble(), row["value1"].toDouble());
+            QCOMPARE(fields[9], row["outcome"].toString().toUtf8());
         }
+    }
+
+    // A melee ship and a land melee unit cannot reach each other: break-even
+    // and the sweep say there is no fight, where the battle itself names the
+    // larger group the winner after 0 rounds.
+    void breakEvenAndSweepOfANoFight() {
+        const QStringList sides{"--data",  dataDir(),    "--civ1", "westmarch",
+                                "--unit1", "reed skiff", "--civ2", "westmarch",
+                                "--unit2", "axeman",     "--qty2", "3"};
+        const Run text = sim(QStringList{"break-even"} + sides);
+        QCOMPARE(text.status, 0);
+        QCOMPARE(
+            text.out,
+            QByteArray("Reed Skiff against 3 Axeman: no fight: neither can damage the other\n"));
+        const Run json = sim(QStringList{"break-even"} + sides + QStringList{"--json"});
+        QCOMPARE(json.status, 0);
+        const QJsonObject found = QJsonDocument::fromJson(json.out).object();
+        QVERIFY(found["quantity"].isNull());
+        QCOMPARE(found["outcome"].toString(), QStringLiteral("no fight"));
+        QCOMPARE(found["rounds"].toInt(), 0);
+        QCOMPARE(found["survivors"].toArray(), (QJsonArray{100, 3}));
+
+        const Run sweep = sim(QStringList{"sweep"} + sides);
+        QCOMPARE(sweep.status, 0);
+        const QList<QByteArray> lines = sweep.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 101);
+        for (int q = 1; q <= 100; ++q) {
+            QVERIFY2(lines[q].endsWith(",no fight"), lines[q]);
+            QCOMPARE(lines[q].split(',')[1].toInt(), q > 3 ? 1 : q < 3 ? 2 : 0);
+        }
+        QCOMPARE(sweep.err, QByteArray("kelvador-sim: Reed Skiff against 3 Axeman: no fight: "
+                                       "neither can damage the other\n"));
+
+        // Against bowmen, who can hurt it, the skiff fights and loses at every quantity.
+        const Run bowmen = sim(QStringList{"break-even"} + sides.mid(0, 9) +
+                               QStringList{"bowman", "--qty2", "3", "--json"});
+        const QJsonObject lost = QJsonDocument::fromJson(bowmen.out).object();
+        QVERIFY(lost["quantity"].isNull());
+        QCOMPARE(lost["outcome"].toString(), QStringLiteral("2"));
     }
 
     // all ticks every box the dialog lists, none ticks nothing.
@@ -293,9 +398,22 @@ private slots:
         const QList<QByteArray> rows = summary.out.trimmed().split('\n');
         QCOMPARE(rows.size(), 1 + 4 + 4);
         QCOMPARE(rows[0], QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
-                                     "bothDamageShare,meanValueRatio"));
+                                     "bothDamageShare,meanValueRatio,noFight,notFought"));
         QVERIFY2(rows[1].startsWith("1,Westmarch,Bowman,4,"), rows[1]);
         QVERIFY2(rows[5].startsWith("2,Westmarch,Bowman,4,"), rows[5]);
+        // Every cell counts once; the share is over the won, drawn and lost
+        // ones. The axemen and the skiff cannot reach each other: one no fight
+        // each, on either side.
+        for (qsizetype k = 1; k < rows.size(); ++k) {
+            const QList<QByteArray> f = rows[k].split(',');
+            QCOMPARE(f.size(), 13);
+            const int cells = f[3].toInt(), wins = f[4].toInt(), draws = f[5].toInt(),
+                      losses = f[6].toInt(), noFight = f[11].toInt(), notFought = f[12].toInt();
+            QCOMPARE(wins + draws + losses + noFight + notFought, cells);
+            QCOMPARE(f[7].toDouble(), double(wins) / (wins + draws + losses));
+            const bool unreachable = f[2] == "Axeman" || f[2] == "Reed Skiff";
+            QCOMPARE(noFight, unreachable ? 1 : 0);
+        }
 
         const Run bad = sim(QStringList(base) << "--kind2"
                                               << "water");

@@ -322,7 +322,9 @@ private slots:
         const Run json = sim(QStringList(arguments) << "--json");
         const QJsonObject o = QJsonDocument::fromJson(json.out).object();
         QVERIFY(o.contains("quantity") && o["quantity"].isNull());
-        QCOMPARE(o.keys(), (QStringList{"quantity", "rounds", "survivors", "value"}));
+        QCOMPARE(o.keys(), (QStringList{"outcome", "quantity", "rounds", "survivors", "value"}));
+        // The axemen cannot reach the flyer: a real battle, lost at 100.
+        QCOMPARE(o["outcome"].toString(), QStringLiteral("2"));
     }
 
     void matrixOutputs() {
