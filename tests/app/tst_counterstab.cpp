@@ -8,6 +8,7 @@
 #include "app/FrmAnalysis.h"
 #include "platform/NumberText.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -45,6 +46,7 @@ private slots:
     void changesMarkTheResults();
     void changedEnemyLoadsNothing();
     void restrictedEnemyTechIsNoted();
+    void modelPassesTheTester();
 
 private:
     const Catalog& catalog() const { return *matchup->catalog(); }
@@ -579,6 +581,26 @@ void TestCountersTab::restrictedEnemyTechIsNoted() {
     QCOMPARE(fought.survivors1, row.Battle.survivors1);
     QCOMPARE(fought.survivors2, row.Battle.survivors2);
     QCOMPARE(fought.rounds, row.Battle.rounds);
+}
+
+// A search, a second one and a search that finds nothing keep the model's
+// promises to its view.
+void TestCountersTab::modelPassesTheTester() {
+    QAbstractItemModelTester tester(tab()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    pick(Side::Two, QStringLiteral("Belmori"), QStringLiteral("Goat Rider"), QStringLiteral("10"));
+    choose(1, 0);
+    QVERIFY(find());
+    QVERIFY(tab()->model()->rowCount() > 0);
+    QCOMPARE(tab()->model()->rowCount(), int(tab()->rows().size()));
+    choose(0, 1);
+    QVERIFY(find());
+    QCOMPARE(tab()->model()->rowCount(), int(tab()->rows().size()));
+    auto* types = child<QComboBox>("cboCounterType");
+    types->setCurrentIndex(types->findText(QStringLiteral("Ship")));
+    child<QCheckBox>("chkCounterSea")->setChecked(false);
+    QVERIFY(find());
+    QCOMPARE(tab()->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestCountersTab)
