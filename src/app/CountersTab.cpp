@@ -80,13 +80,11 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_btnFind->setObjectName(QStringLiteral("btnFindCounters"));
     connect(m_btnFind, &QPushButton::clicked, this, &CountersTab::findCounters);
 
-    m_lblStale = WrappedLabel(QStringLiteral("lblCountersStale"));
-    m_lblStale->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_lblStale->setText(QStringLiteral(
-        "These counters are of an earlier set-up (side 2's unit, quantity or techs, side 1's "
-        "civilization or techs, the range box or the value weights have changed since): press "
-        "Find counters again."));
-    m_lblStale->hide();
+    m_lblStale = StaleLabel(
+        QStringLiteral("lblCountersStale"),
+        QStringLiteral("These counters are of an earlier set-up (side 2's unit, quantity or techs, "
+                       "side 1's civilization or techs, the range box or the value weights have "
+                       "changed since): press Find counters again."));
     m_lblStatus = WrappedLabel(QStringLiteral("lblCountersStatus"));
 
     m_model = new CountersModel(this);

@@ -1,6 +1,7 @@
 #include "MatrixTab.h"
 
 #include "MatrixModel.h"
+#include "TabWidgets.h"
 #include "UnitFilterBox.h"
 #include "Worker.h"
 #include "analysis/MatrixWriters.h"
@@ -97,15 +98,10 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_lblStatus = new QLabel;
     m_lblStatus->setObjectName(QStringLiteral("lblMatrixStatus"));
     m_lblStatus->setTextFormat(Qt::PlainText);
-    m_lblStale = new QLabel;
-    m_lblStale->setObjectName(QStringLiteral("lblMatrixStale"));
-    m_lblStale->setWordWrap(true);
-    m_lblStale->setTextFormat(Qt::PlainText);
-    m_lblStale->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    m_lblStale->setText(QStringLiteral(
-        "This matrix is of an earlier set-up (the range box or the value weights have changed "
-        "since): press Run again."));
-    m_lblStale->hide();
+    m_lblStale = StaleLabel(QStringLiteral("lblMatrixStale"),
+                            QStringLiteral("This matrix is of an earlier set-up (the range box or "
+                                           "the value weights have changed since): press Run "
+                                           "again."));
 
     m_model = new MatrixModel(this);
     m_sorted = new QSortFilterProxyModel(this);
