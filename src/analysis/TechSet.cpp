@@ -3,6 +3,7 @@
 #include "analysis/Matrix.h"
 #include "rules/EffectiveStats.h"
 #include "rules/TechRules.h"
+#include "rules/TechSetRule.h"
 #include "rules/Value.h"
 
 #include <algorithm>
@@ -59,31 +60,23 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
             ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
         // A unit whose dialog lists nothing offers no SET.
         if (!shown.empty()) {
-            QString code;
+            std::vector<TechRecord> ticked;
             for (const TechRecord& tech : shown) {
-                bool ticked = set.kind == TechSet::All;
-                for (int k = 0; !ticked && k < set.names.size(); ++k)
-                    ticked = namedBy(tech, set.names.at(k));
-                // SET judges the restriction again; against the enemy the list was
-                // built for it always admits, as it does in the window.
-                if (!ticked ||
-                    !TechAppliesAgainst(enemy.Name, enemy.UnitType, enemy.Civ, tech.EnemyType,
-                                        tech.DisplayName, false, nullptr))
-                    continue;
-                AddTechEffects(acc, tech);
-                result.costs.Food = result.costs.Food + static_cast<qint32>(tech.CostFood);
-                result.costs.Wood = result.costs.Wood + static_cast<qint32>(tech.CostWood);
-                result.costs.Gold = result.costs.Gold + static_cast<qint32>(tech.CostGold);
-                result.costs.Favor = result.costs.Favor + static_cast<qint32>(tech.CostFavor);
-                result.names.append(tech.Name);
-                result.currentTech += tech.DisplayName + QStringLiteral(", ");
-                code += tech.Name + QLatin1Char('-');
+                bool tick = set.kind == TechSet::All;
+                for (int k = 0; !tick && k < set.names.size(); ++k)
+                    tick = namedBy(tech, set.names.at(k));
+                if (tick)
+                    ticked.push_back(tech);
             }
-            result.unit.TechCode = code;
-            if (result.currentTech.isEmpty())
-                result.currentTech = QStringLiteral("None");
-            else
-                result.currentTech.chop(2);
+            // SET judges the restriction again; against the enemy the list was
+            // built for it always admits, as it does in the window.
+            const SetTechs applied =
+                ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
+            acc = applied.Effects;
+            result.costs = applied.Costs;
+            result.names = applied.Names;
+            result.currentTech = applied.CurrentTech;
+            result.unit.TechCode = applied.Code;
         }
     }
     result.ok = ComputeEffectiveStats(result.unit, acc);

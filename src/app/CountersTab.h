@@ -11,12 +11,13 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
+class CountersModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QThread;
+class UnitFilterBox;
 
 // The Analysis window's counters: what beats the main window's side 2 (its
 // unit, quantity and applied techs), cheapest first, among side 1's
@@ -27,7 +28,6 @@ class CountersTab : public QWidget {
 public:
     enum class Candidates { Side1Civ, AllCivs };
     enum class Techs { None, All, AsSet };
-    enum Column { Civ, Unit, Quantity, Value, Ratio, Left, EnemyLeft, Rounds, TechNames, Columns };
 
     CountersTab(Matchup& matchup, const Seams& seams, std::function<ValueWeights()> weights,
                 std::function<void(QThread*)> track);
@@ -36,8 +36,9 @@ public:
     // why) when side 2's quantity is not one to fight with.
     std::optional<CounterQuery> currentQuery(QString* message) const;
     // The rows shown and the query they answer.
-    const std::vector<CounterRow>& rows() const { return m_rows; }
+    const std::vector<CounterRow>& rows() const;
     const std::optional<CounterQuery>& query() const { return m_query; }
+    CountersModel* model() const { return m_model; }
     bool running() const { return m_running; }
     // The rows shown answer an earlier set-up of the Matchup, or other value weights.
     bool isStale() const;
@@ -57,8 +58,10 @@ protected:
 private:
     void showEnemy();
     void setupChanged();
-    void showRows(const CounterQuery& query, const std::vector<CounterRow>& rows);
+    void showRows(const CounterQuery& query, const std::vector<CounterRow>& rows, bool noTechs);
     QString enemyText(const CounterQuery& query) const;
+    // The parts of the set-up the rows depend on.
+    FingerprintParts resultParts() const;
 
     Matchup& m_matchup;
     Seams m_seams;
@@ -68,16 +71,15 @@ private:
     QLabel* m_lblEnemy = nullptr;
     QComboBox* m_cboCandidates = nullptr;
     QComboBox* m_cboTechs = nullptr;
-    QComboBox* m_cboAge = nullptr;
-    QCheckBox* m_chkKind[3] = {};
-    QComboBox* m_cboType = nullptr;
+    UnitFilterBox* m_filter = nullptr;
     QPushButton* m_btnFind = nullptr;
     QLabel* m_lblStale = nullptr;
     QLabel* m_lblStatus = nullptr;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
+    CountersModel* m_model = nullptr;
 
     std::optional<CounterQuery> m_query;
-    std::vector<CounterRow> m_rows;
+    SetupFingerprint m_queryPrint;    // the set-up the rows were found for
     Techs m_shownTechs = Techs::None; // the choice of the shown rows
     bool m_running = false;
 };

@@ -1,12 +1,14 @@
 #include "MatrixTab.h"
 
 #include "MatrixModel.h"
+#include "TabWidgets.h"
+#include "UnitFilterBox.h"
+#include "Worker.h"
 #include "analysis/MatrixWriters.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 #include "rules/TechRules.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -25,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -41,30 +42,11 @@ QComboBox* Combo(const QString& name) {
     return box;
 }
 
-const UnitRecord& RecordOf(const Catalog& catalog, const MatrixUnit& u) {
-    return catalog.At(u.Civ, u.Unit);
-}
-
-// Every unit type and age of the catalog, in order.
-QStringList UnitTypes(const Catalog& catalog) {
-    QStringList types;
-    for (const MatrixUnit& m : MatrixUnits(catalog, {})) {
-        const UnitRecord& u = RecordOf(catalog, m);
-        if (!u.UnitType.isEmpty() && !types.contains(u.UnitType, Qt::CaseInsensitive))
-            types.append(u.UnitType);
-    }
-    std::sort(types.begin(), types.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    return types;
-}
-
-std::set<qint16> UnitAges(const Catalog& catalog) {
-    std::set<qint16> ages;
-    for (const MatrixUnit& m : MatrixUnits(catalog, {}))
-        if (const qint16 age = RecordOf(catalog, m).Age; age > 0)
-            ages.insert(age);
-    return ages;
+// The parts of the set-up a matrix depends on: the range box alone.
+FingerprintParts RunParts() {
+    FingerprintParts parts;
+    parts.Range = true;
+    return parts;
 }
 
 } // namespace
@@ -89,15 +71,7 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_spnBudget->setValue(1000);
     m_spnBudget->setToolTip(QStringLiteral(
         "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
-    m_cboAge = Combo(QStringLiteral("cboAge"));
-    m_cboAge->addItem(QStringLiteral("Any age"), 0);
-    for (const qint16 age : UnitAges(*m_matchup.catalog())) {
-        const QString name = AgeName(age);
-        m_cboAge->addItem(QStringLiteral("Up to ") + (name == QLatin1String("N/A")
-                                                          ? QStringLiteral("age ") + IntText(age)
-                                                          : name),
-                          int(age));
-    }
+    m_cboAge = UnitFilterBox::ageBox(*m_matchup.catalog(), QStringLiteral("cboAge"));
     m_cboAge->setToolTip(QStringLiteral("Only units of this age or an earlier one, on both sides"));
     setObjectName(QStringLiteral("tabMatrix"));
     m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
@@ -124,6 +98,10 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_lblStatus = new QLabel;
     m_lblStatus->setObjectName(QStringLiteral("lblMatrixStatus"));
     m_lblStatus->setTextFormat(Qt::PlainText);
+    m_lblStale = StaleLabel(QStringLiteral("lblMatrixStale"),
+                            QStringLiteral("This matrix is of an earlier set-up (the range box or "
+                                           "the value weights have changed since): press Run "
+                                           "again."));
 
     m_model = new MatrixModel(this);
     m_sorted = new QSortFilterProxyModel(this);
@@ -154,20 +132,21 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     choices->addWidget(m_btnCancel);
     choices->addWidget(m_btnExport);
     auto* sides = new QGridLayout;
-    const QStringList types = UnitTypes(*m_matchup.catalog());
     for (const Side n : BothSides)
-        addSideControls(sides, n, types);
-    sides->setColumnStretch(8, 1);
+        addSideControls(sides, n);
+    sides->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(sides);
     layout->addWidget(m_progress);
     layout->addWidget(m_lblMatrix);
     layout->addWidget(m_lblStatus);
+    layout->addWidget(m_lblStale);
     layout->addWidget(m_matrixView, 1);
+    connect(&m_matchup, &Matchup::setupChanged, this, &MatrixTab::markStale);
 }
 
-void MatrixTab::addSideControls(QGridLayout* grid, Side n, const QStringList& types) {
+void MatrixTab::addSideControls(QGridLayout* grid, Side n) {
     const int number = SideNumber(n);
     const int row = number - 1;
     const QString digit = QString::number(number);
@@ -176,32 +155,13 @@ void MatrixTab::addSideControls(QGridLayout* grid, Side n, const QStringList& ty
     m_cboTechs[n]->setToolTip(
         QStringLiteral("All techs: each unit takes every tech its tech dialog lists against the "
                        "other unit, paid from the budget first"));
-    m_chkLand[n] = new QCheckBox(QStringLiteral("Land"));
-    m_chkSea[n] = new QCheckBox(QStringLiteral("Sea"));
-    m_chkAir[n] = new QCheckBox(QStringLiteral("Air"));
-    const std::pair<QCheckBox*, const char*> kinds[] = {
-        {m_chkLand[n], "chkLand"}, {m_chkSea[n], "chkSea"}, {m_chkAir[n], "chkAir"}};
-    for (const auto& [box, name] : kinds) {
-        box->setObjectName(QLatin1String(name) + digit);
-        box->setChecked(true);
-    }
-    m_chkSea[n]->setToolTip(QStringLiteral("Units at sea"));
-    m_chkAir[n]->setToolTip(QStringLiteral("Flying units"));
-    m_chkLand[n]->setToolTip(QStringLiteral("Units that neither fly nor sail"));
-    m_cboType[n] = Combo(QStringLiteral("cboType") + digit);
-    m_cboType[n]->addItem(QStringLiteral("Any type"));
-    m_cboType[n]->addItems(types);
+    m_filters[n] = new UnitFilterBox(*m_matchup.catalog(), QString(), digit, false);
     auto* caption = new QLabel(n == Side::One ? QStringLiteral("Rows (side 1):")
                                               : QStringLiteral("Columns (side 2):"));
     caption->setBuddy(m_cboTechs[n]);
-    auto* type = new QLabel(QStringLiteral("Type:"));
-    type->setBuddy(m_cboType[n]);
-    QWidget* const cells[] = {caption,      m_cboTechs[n], new QLabel(QStringLiteral("Kind:")),
-                              m_chkLand[n], m_chkSea[n],   m_chkAir[n],
-                              type,         m_cboType[n]};
-    int column = 0;
-    for (QWidget* cell : cells)
-        grid->addWidget(cell, row, column++);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(m_cboTechs[n], row, 1);
+    grid->addWidget(m_filters[n], row, 2);
 }
 
 bool MatrixTab::readQuery(MatrixQuery* query, QString* why) const {
@@ -217,19 +177,11 @@ bool MatrixTab::readQuery(MatrixQuery* query, QString* why) const {
         TechSet& techs = n == Side::One ? query->Techs1 : query->Techs2;
         techs.kind = m_cboTechs[n]->currentIndex() == 1 ? TechSet::All : TechSet::None;
         UnitFilter& filter = n == Side::One ? query->Filter1 : query->Filter2;
-        filter.MaxAge = m_cboAge->currentData().toInt();
-        const int kinds = (m_chkLand[n]->isChecked() ? UnitFilter::Land : 0) |
-                          (m_chkSea[n]->isChecked() ? UnitFilter::Sea : 0) |
-                          (m_chkAir[n]->isChecked() ? UnitFilter::Air : 0);
-        if (kinds == 0) {
+        if (!m_filters[n]->read(&filter, m_cboAge->currentData().toInt())) {
             *why = QStringLiteral("Tick at least one of land, sea and air for side %1.")
                        .arg(SideNumber(n));
             return false;
         }
-        // Every kind ticked takes every unit.
-        filter.Kinds = kinds == (UnitFilter::Land | UnitFilter::Sea | UnitFilter::Air) ? 0 : kinds;
-        if (m_cboType[n]->currentIndex() > 0)
-            filter.Types = {m_cboType[n]->currentText()};
     }
     if (query->Techs1.kind != TechSet::None || query->Techs2.kind != TechSet::None) {
         // The tech list read last, as the tech dialog shows it.
@@ -265,6 +217,8 @@ void MatrixTab::runMatrix() {
     m_query = query;
     m_matrixCatalog = catalog;
     m_run.reset();
+    m_runPrint = m_matchup.fingerprint();
+    markStale();
     m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->reset(*catalog, rows, columns);
     // Sized once to the headers: sizing to every arriving cell would cost more than the battles.
@@ -313,11 +267,23 @@ void MatrixTab::matrixDone(const MatrixRun& run) {
         m_run = run;
     m_btnExport->setEnabled(!run.Cancelled);
     m_progress->setValue(static_cast<int>(run.Cells.size()));
+    markStale();
     if (run.Cancelled)
         m_lblStatus->setText(QStringLiteral("Cancelled after %1 of %2 cells.")
                                  .arg(m_model->cellsDone())
                                  .arg(static_cast<qint64>(run.Rows.size() * run.Columns.size())));
     emit finished();
+}
+
+bool MatrixTab::isStale() const {
+    if (!m_run)
+        return false;
+    return !m_matchup.fingerprint().matches(m_runPrint, RunParts()) ||
+           !(m_weights() == m_query.Weights);
+}
+
+void MatrixTab::markStale() {
+    m_lblStale->setVisible(isStale());
 }
 
 bool MatrixTab::exportMatrix(const QString& path) {
@@ -336,6 +302,10 @@ bool MatrixTab::exportMatrix(const QString& path) {
         m_seams.notifier->showMessage(QStringLiteral("Cannot write ") +
                                       QDir::toNativeSeparators(path) + QStringLiteral(": ") +
                                       (error.isEmpty() ? file.errorString() : error));
+    else if (isStale())
+        m_lblStatus->setText(QStringLiteral("Exported to ") + QDir::toNativeSeparators(path) +
+                             QStringLiteral(" as it was run: the range box or the value weights "
+                                            "have changed since."));
     return written;
 }
 
@@ -352,24 +322,13 @@ void MatrixTab::openCell(const QModelIndex& index) {
     const MatrixCell* cell = m_model->cell(source.row(), source.column());
     if (!cell)
         return;
-    PerSide<int> civs;
-    PerSide<int> units;
-    PerSide<QString> quantities;
-    civs[Side::One] = cell->Unit1.Civ;
-    civs[Side::Two] = cell->Unit2.Civ;
-    units[Side::One] = cell->Unit1.Unit;
-    units[Side::Two] = cell->Unit2.Unit;
-    quantities[Side::One] = IntText(cell->Quantity1);
-    quantities[Side::Two] = IntText(cell->Quantity2);
-    m_matchup.loadMatchup(civs, units, quantities);
     // The cell's techs too, as SET with them ticked: the same battle as the cell's.
-    if (!m_query.Techs)
-        return;
-    for (const Side n : BothSides) {
-        const QStringList& names = n == Side::One ? cell->Techs1 : cell->Techs2;
-        if (names.isEmpty())
-            continue;
-        m_matchup.beginTechSelection(n);
-        m_matchup.applyTechs(n, FindTechs(*m_query.Techs, names));
-    }
+    PerSide<UnitLoad> sides;
+    sides[Side::One] = {cell->Unit1.Civ, cell->Unit1.Unit, IntText(cell->Quantity1), std::nullopt};
+    sides[Side::Two] = {cell->Unit2.Civ, cell->Unit2.Unit, IntText(cell->Quantity2), std::nullopt};
+    if (m_query.Techs1.kind != TechSet::None)
+        sides[Side::One].Techs = cell->Techs1;
+    if (m_query.Techs2.kind != TechSet::None)
+        sides[Side::Two].Techs = cell->Techs2;
+    m_matchup.loadMatchup(sides);
 }

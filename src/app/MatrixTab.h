@@ -14,7 +14,6 @@
 #include <optional>
 
 class MatrixModel;
-class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QDoubleSpinBox;
@@ -23,20 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-
-// Runs work on a thread of its own and hands its result to done on the
-// context's thread. The thread must be waited for before the context goes.
-template <typename Work, typename Done>
-QThread* StartWorker(QObject* context, Work work, Done done) {
-    QThread* thread = QThread::create([context, work, done]() {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            context, [done, result]() { done(result); }, Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return thread;
-}
+class UnitFilterBox;
 
 // The Analysis window's matrix of every unit against every unit. The window
 // owns the worker threads: the tab hands each one to track, and the window
@@ -52,19 +38,24 @@ public:
     // The last finished run (not a cancelled one).
     const std::optional<MatrixRun>& run() const { return m_run; }
     const MatrixQuery& query() const { return m_query; }
+    // The finished run answers an earlier range box or other value weights.
+    bool isStale() const;
+    // Shows whether it does: for changes outside the Matchup (the weights).
+    void markStale();
 
     void runMatrix();
     void cancelMatrix();
     // Tells a running matrix to stop, leaving the widgets alone: for the window as it closes.
     void stopWorker() { m_cancel = true; }
-    // Writes the finished matrix, HTML for a name ending in .html or .htm, CSV otherwise.
+    // Writes the finished matrix, HTML for a name ending in .html or .htm, CSV
+    // otherwise; out-of-date results are written as they are, and the status says so.
     bool exportMatrix(const QString& path);
 
 signals:
     void finished();
 
 private:
-    void addSideControls(QGridLayout* grid, Side side, const QStringList& types);
+    void addSideControls(QGridLayout* grid, Side side);
     // The query the controls ask for; false (with the reason) when they ask for no unit.
     bool readQuery(MatrixQuery* query, QString* why) const;
     void matrixDone(const MatrixRun& run);
@@ -81,22 +72,21 @@ private:
     QDoubleSpinBox* m_spnBudget = nullptr;
     QComboBox* m_cboAge = nullptr;
     PerSide<QComboBox*> m_cboTechs;
-    PerSide<QCheckBox*> m_chkLand;
-    PerSide<QCheckBox*> m_chkSea;
-    PerSide<QCheckBox*> m_chkAir;
-    PerSide<QComboBox*> m_cboType;
+    PerSide<UnitFilterBox*> m_filters;
     QPushButton* m_btnRun = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnExport = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_lblMatrix = nullptr;
     QLabel* m_lblStatus = nullptr;
+    QLabel* m_lblStale = nullptr;
     QTableView* m_matrixView = nullptr;
     MatrixModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     MatrixQuery m_query;
     std::shared_ptr<const Catalog> m_matrixCatalog;
     std::optional<MatrixRun> m_run;
+    SetupFingerprint m_runPrint; // the set-up of the run shown
     QThread* m_matrixThread = nullptr;
     std::atomic<bool> m_cancel{false};
 };

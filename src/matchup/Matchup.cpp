@@ -1,9 +1,11 @@
 #include "Matchup.h"
 
+#include "matchup/TechDialog.h"
 #include "platform/LocaleText.h"
 #include "platform/Quantity.h"
 #include "rules/EffectiveStats.h"
 #include "rules/TechRules.h"
+#include "rules/TechSetRule.h"
 
 namespace {
 
@@ -11,24 +13,18 @@ int TechCodeKey(int civ, int unit) {
     return civ * Catalog::MaxUnits + unit;
 }
 
-bool ReadSideQuantity(const MatchupSide& side, Side which, int* quantity, QString* message) {
+enum class QuantityFault { None, NotANumber, OutOfRange };
+
+// The quantity box keeps 1 to 100; anything else would mean an empty army or
+// an allocation the text alone decides. The whole part of the text fights.
+QuantityFault ReadFightingQuantity(const QString& text, int* quantity) {
     double q = 0;
-    if (!ReadQuantity(side.QtyText, &q)) {
-        *message = QStringLiteral("The quantity of side %1 is not a number: \"%2\"")
-                       .arg(SideNumber(which))
-                       .arg(side.QtyText);
-        return false;
-    }
-    // The quantity box keeps 1 to 100; anything else would mean an empty army
-    // or an allocation the text alone decides.
-    if (q < 1 || q > 100) {
-        *message = QStringLiteral("The quantity of side %1 is not between 1 and 100: \"%2\"")
-                       .arg(SideNumber(which))
-                       .arg(side.QtyText);
-        return false;
-    }
+    if (!ReadQuantity(text, &q))
+        return QuantityFault::NotANumber;
+    if (q < 1 || q > 100)
+        return QuantityFault::OutOfRange;
     *quantity = static_cast<int>(q);
-    return true;
+    return QuantityFault::None;
 }
 
 Combatant SideCombatant(const MatchupSide& side, int quantity) {
@@ -43,9 +39,58 @@ Combatant SideCombatant(const MatchupSide& side, int quantity) {
 
 } // namespace
 
+FingerprintParts FingerprintParts::Battle() {
+    FingerprintParts parts;
+    for (const Side side : BothSides)
+        parts.Sides[side] = Unit | Quantity | Reported;
+    parts.Range = true;
+    return parts;
+}
+
+bool SetupFingerprint::matches(const SetupFingerprint& other, const FingerprintParts& parts) const {
+    if (parts.Range && SimRange != other.SimRange)
+        return false;
+    for (const Side side : BothSides) {
+        const int p = parts.Sides[side];
+        const SideKey& a = Sides[side];
+        const SideKey& b = other.Sides[side];
+        if ((p & FingerprintParts::Selection) &&
+            (a.CivIndex != b.CivIndex || a.UnitIndex != b.UnitIndex))
+            return false;
+        if ((p & FingerprintParts::Civ) && a.CivIndex != b.CivIndex)
+            return false;
+        if ((p & FingerprintParts::Unit) && !(a.Unit == b.Unit))
+            return false;
+        if ((p & FingerprintParts::Quantity) && a.Quantity != b.Quantity)
+            return false;
+        if ((p & FingerprintParts::Applied) && a.AppliedTechs != b.AppliedTechs)
+            return false;
+        if ((p & FingerprintParts::Reported) &&
+            (a.TechText != b.TechText || !(a.TechCost == b.TechCost)))
+            return false;
+    }
+    return true;
+}
+
+Matchup::Command::Command(Matchup& matchup) : m_matchup(matchup) {
+    ++m_matchup.m_commandDepth;
+}
+
+Matchup::Command::~Command() {
+    if (--m_matchup.m_commandDepth == 0 && m_matchup.m_changed) {
+        m_matchup.m_changed = false;
+        emit m_matchup.setupChanged();
+    }
+}
+
+void Matchup::changed() {
+    m_changed = true;
+}
+
 Matchup::Matchup(QObject* parent) : QObject(parent), m_catalog(std::make_shared<Catalog>()) {}
 
 LoadOutcome Matchup::load(const QString& dataDir) {
+    const Command command(*this);
     m_dataDir = dataDir;
     m_simRange = true;
     const QString separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
@@ -67,7 +112,7 @@ LoadOutcome Matchup::load(const QString& dataDir) {
         m_sides[side].UnitIndex = 0;
         refresh(side, std::nullopt);
     }
-    emit setupChanged();
+    changed();
     return outcome;
 }
 
@@ -83,85 +128,133 @@ TechLoadOutcome Matchup::reloadTechCatalog() {
 }
 
 QStringList Matchup::pickCiv(Side side, int civIndex) {
+    const Command command(*this);
     MatchupSide& s = m_sides[side];
     s.CivIndex = civIndex;
     s.UnitIndex = -1;
     emit civPicked(side);
-    emit setupChanged();
+    changed();
     return FillUnitList(*m_catalog, SideNumber(side), civIndex);
 }
 
 bool Matchup::pickUnit(Side side, int unitIndex) {
+    const Command command(*this);
     m_sides[side].UnitIndex = unitIndex;
     const bool filled = refresh(side, std::nullopt);
     emit sideRefreshed(side, filled);
-    emit setupChanged();
+    changed();
     return filled;
 }
 
 void Matchup::setQuantity(Side side, const QString& text) {
     if (m_sides[side].QtyText == text)
         return;
+    const Command command(*this);
     m_sides[side].QtyText = text;
     emit quantityChanged(side);
-    emit setupChanged();
+    changed();
 }
 
 void Matchup::setSimRange(bool on) {
     if (m_simRange == on)
         return;
+    const Command command(*this);
     m_simRange = on;
-    emit setupChanged();
+    changed();
 }
 
-void Matchup::loadMatchup(const PerSide<int>& civs, const PerSide<int>& units,
-                          const PerSide<QString>& quantities) {
+void Matchup::pickSide(Side side, int civIndex, int unitIndex, const QString& quantity) {
+    pickCiv(side, civIndex);
+    pickUnit(side, unitIndex);
+    setQuantity(side, quantity);
+}
+
+void Matchup::setSideTechs(Side side, const QStringList& names) {
+    // The dialog's way: what it lists against the current enemy, ticked by Name.
+    TechDialog dialog = TechDialog::Open(*this, side, m_techCatalog.get());
+    if (dialog.noTech)
+        return;
+    for (size_t i = 0; i < dialog.ShownTechs.size(); ++i)
+        dialog.ticked[i] = names.contains(dialog.ShownTechs[i].Name, Qt::CaseSensitive);
+    beginTechSelection(side);
+    applyTechs(side, dialog.tickedTechs());
+}
+
+void Matchup::loadUnit(Side side, const UnitLoad& load) {
+    const Command command(*this);
+    pickSide(side, load.Civ, load.Unit, load.Quantity);
+    if (load.Techs)
+        setSideTechs(side, *load.Techs);
+}
+
+void Matchup::loadMatchup(const PerSide<UnitLoad>& sides) {
+    const Command command(*this);
+    for (const Side side : BothSides)
+        pickSide(side, sides[side].Civ, sides[side].Unit, sides[side].Quantity);
+    for (const Side side : BothSides)
+        if (sides[side].Techs)
+            setSideTechs(side, *sides[side].Techs);
+}
+
+bool Matchup::fightingQuantity(Side side, int* quantity, QString* message) const {
+    const QString& text = m_sides[side].QtyText;
+    const QuantityFault fault = ReadFightingQuantity(text, quantity);
+    if (fault == QuantityFault::None)
+        return true;
+    if (message)
+        *message =
+            (fault == QuantityFault::NotANumber
+                 ? QStringLiteral("The quantity of side %1 is not a number: \"%2\"")
+                 : QStringLiteral("The quantity of side %1 is not between 1 and 100: \"%2\""))
+                .arg(SideNumber(side))
+                .arg(text);
+    return false;
+}
+
+SetupFingerprint Matchup::fingerprint() const {
+    SetupFingerprint print;
     for (const Side side : BothSides) {
-        pickCiv(side, civs[side]);
-        pickUnit(side, units[side]);
-        setQuantity(side, quantities[side]);
+        const MatchupSide& s = m_sides[side];
+        SetupFingerprint::SideKey& key = print.Sides[side];
+        key.CivIndex = s.CivIndex;
+        key.UnitIndex = s.UnitIndex;
+        key.Unit = s.Unit;
+        if (!fightingQuantity(side, &key.Quantity))
+            key.Quantity = 0;
+        key.AppliedTechs = s.AppliedTechs;
+        key.TechText = s.TechText;
+        key.TechCost = s.TechCost;
     }
+    print.SimRange = m_simRange;
+    return print;
 }
 
 void Matchup::beginTechSelection(Side side) {
+    const Command command(*this);
     m_sides[side].TechText.clear();
-    emit setupChanged();
+    changed();
 }
 
 bool Matchup::applyTechs(Side side, const std::vector<TechRecord>& ticked,
                          const std::function<void(const QString&)>& showNote) {
+    const Command command(*this);
     MatchupSide& s = m_sides[side];
     // Read anew: the other side's unit may have changed while the dialog was open.
     const MatchupSide& enemy = m_sides[OtherSide(side)];
-    s.TechCost = {};
-    std::vector<TechRecord> applied;
-    QStringList names;
-    QStringList shown;
-    for (const TechRecord& t : ticked) {
-        QString note;
-        // A restriction that no longer admits the enemy skips the tech silently.
-        if (!TechAppliesAgainst(enemy.Name, enemy.Type, enemy.Civ, t.EnemyType, t.DisplayName, true,
-                                &note))
-            continue;
-        if (!note.isEmpty() && showNote)
+    const SetTechs set = ApplySetRule(ticked, enemy.Name, enemy.Type, enemy.Civ, true);
+    if (showNote)
+        for (const QString& note : set.Notes)
             showNote(note);
-        applied.push_back(t);
-        s.TechCost.Food = s.TechCost.Food + static_cast<qint32>(t.CostFood);
-        s.TechCost.Wood = s.TechCost.Wood + static_cast<qint32>(t.CostWood);
-        s.TechCost.Gold = s.TechCost.Gold + static_cast<qint32>(t.CostGold);
-        s.TechCost.Favor = s.TechCost.Favor + static_cast<qint32>(t.CostFavor);
-        names.append(t.Name);
-        shown.append(t.DisplayName);
-    }
-    s.AppliedTechs = names;
-    const bool filled = refresh(side, applied);
-    s.TechText = shown.isEmpty() ? QStringLiteral("None") : shown.join(QStringLiteral(", "));
+    s.TechCost = set.Costs;
+    s.AppliedTechs = set.Names;
+    const bool filled = refresh(side, set);
+    s.TechText = set.CurrentTech;
     emit sideRefreshed(side, filled);
-    emit setupChanged();
+    changed();
     return filled;
 }
 
-bool Matchup::refresh(Side side, const std::optional<std::vector<TechRecord>>& applied) {
+bool Matchup::refresh(Side side, const std::optional<SetTechs>& applied) {
     MatchupSide& s = m_sides[side];
     // A list without a selection counts as its first entry, on both sides.
     const int civ = s.CivIndex < 0 ? 0 : s.CivIndex;
@@ -172,12 +265,9 @@ bool Matchup::refresh(Side side, const std::optional<std::vector<TechRecord>>& a
     if (applied) {
         // The unit remembers the techs applied to it on this side, for the
         // ticks of the next opening of the dialog.
-        QString code;
-        for (const TechRecord& t : *applied)
-            code += t.Name + QLatin1Char('-');
         if (valid)
-            m_techCodes[side].insert(TechCodeKey(civ, unit), code);
-        acc = SumTechEffects(*applied);
+            m_techCodes[side].insert(TechCodeKey(civ, unit), applied->Code);
+        acc = applied->Effects;
     } else {
         // Without SET the side carries no techs.
         s.AppliedTechs.reset();
@@ -201,8 +291,7 @@ bool Matchup::refresh(Side side, const std::optional<std::vector<TechRecord>>& a
 bool Matchup::setup(const QDateTime& now, BattleSetup* setup, QString* message) const {
     int q1 = 0;
     int q2 = 0;
-    if (!ReadSideQuantity(m_sides[Side::One], Side::One, &q1, message) ||
-        !ReadSideQuantity(m_sides[Side::Two], Side::Two, &q2, message))
+    if (!fightingQuantity(Side::One, &q1, message) || !fightingQuantity(Side::Two, &q2, message))
         return false;
     setup->Side1 = SideCombatant(m_sides[Side::One], q1);
     setup->Side2 = SideCombatant(m_sides[Side::Two], q2);
@@ -221,7 +310,7 @@ BattleOutcome Matchup::simulate(const QString& reportPath, const QDateTime& now)
         return outcome;
     outcome = FightBattleToFile(battle, plan, reportPath);
     if (outcome.ok) {
-        m_lastBattle = FoughtBattle{battle, outcome};
+        m_lastBattle = FoughtBattle{battle, outcome, fingerprint()};
         emit battleFought(battle, outcome);
     }
     return outcome;

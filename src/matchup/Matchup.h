@@ -5,6 +5,7 @@
 #include "rules/Side.h"
 #include "rules/TechCatalog.h"
 #include "rules/TechCosts.h"
+#include "rules/TechSetRule.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -43,10 +44,57 @@ struct MatchupSide {
     bool operator==(const MatchupSide&) const = default;
 };
 
+// Which parts of a set-up a result depends on, per side and for the range box.
+struct FingerprintParts {
+    enum Part {
+        Selection = 1, // the civilization and unit list selections
+        Civ = 2,       // the civilization selection alone
+        Unit = 4,      // the working record: the unit as it fights
+        Quantity = 8,  // the fighting quantity
+        Applied = 16,  // the Names of the applied techs
+        Reported = 32, // the report's tech text and the techs' costs
+    };
+    PerSide<int> Sides;
+    bool Range = false;
+
+    // What a battle is fought from: units, quantities, techs as reported, range.
+    static FingerprintParts Battle();
+};
+
+// What a result was computed from: a set-up of the Matchup, taken whole, and
+// compared in the parts the result depends on. Results whose fingerprint no
+// longer matches the Matchup's are out of date.
+struct SetupFingerprint {
+    struct SideKey {
+        int CivIndex = -1;
+        int UnitIndex = -1;
+        UnitRecord Unit;
+        int Quantity = 0; // 0: the quantity text is not one to fight with
+        std::optional<QStringList> AppliedTechs;
+        QString TechText;
+        TechCosts TechCost;
+    };
+    PerSide<SideKey> Sides;
+    bool SimRange = true;
+
+    // Equal in every part named.
+    bool matches(const SetupFingerprint& other, const FingerprintParts& parts) const;
+};
+
+// A unit to load into a side, as a result names it.
+struct UnitLoad {
+    int Civ = -1;
+    int Unit = -1;
+    QString Quantity;
+    // The Names to tick in the side's tech dialog before SET; nothing: no SET.
+    std::optional<QStringList> Techs;
+};
+
 // A battle the main window fought.
 struct FoughtBattle {
     BattleSetup Setup;
     BattleOutcome Outcome;
+    SetupFingerprint Fingerprint; // the set-up it was fought from
 };
 
 // The one set-up that the main window, the Analysis window, "Copy as command"
@@ -80,9 +128,21 @@ public:
     bool pickUnit(Side side, int unitIndex);
     void setQuantity(Side side, const QString& text);
     void setSimRange(bool on);
-    // Both sides picked at once, as by a double-click in the matrix.
-    void loadMatchup(const PerSide<int>& civs, const PerSide<int>& units,
-                     const PerSide<QString>& quantities);
+    // A result's unit loaded into a side: its civilization and unit picked,
+    // its quantity set and, when it names techs, the side's tech dialog opened
+    // against the current enemy, the boxes of those Names ticked (every box of
+    // a Name, as the dialog lists them) and SET. A unit whose dialog lists
+    // nothing gets no SET.
+    void loadUnit(Side side, const UnitLoad& load);
+    // Both sides loaded at once, as by a double-click in the matrix: both
+    // units first, then each side's techs against the other's unit.
+    void loadMatchup(const PerSide<UnitLoad>& sides);
+
+    // The whole quantity a side fights with: the whole part of its text, 1 to
+    // 100. False (with the message, when asked for) otherwise.
+    bool fightingQuantity(Side side, int* quantity, QString* message = nullptr) const;
+    // The set-up as it stands, for results to compare with later.
+    SetupFingerprint fingerprint() const;
 
     // The tech dialog opens for a side: its report text is emptied.
     void beginTechSelection(Side side);
@@ -102,7 +162,7 @@ public:
     const std::optional<FoughtBattle>& lastBattle() const { return m_lastBattle; }
 
 signals:
-    // Units, quantities, techs or the range box changed.
+    // Units, quantities, techs or the range box changed: once per command.
     void setupChanged();
     // A civilization was picked for a side: its unit list is refilled, without selection.
     void civPicked(Side side);
@@ -113,7 +173,22 @@ signals:
     void battleFought(const BattleSetup& setup, const BattleOutcome& outcome);
 
 private:
-    bool refresh(Side side, const std::optional<std::vector<TechRecord>>& applied);
+    // Holds back setupChanged until the outermost command ends, then sends it once.
+    class Command {
+    public:
+        explicit Command(Matchup& matchup);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        Matchup& m_matchup;
+    };
+    void changed();
+    void pickSide(Side side, int civIndex, int unitIndex, const QString& quantity);
+    void setSideTechs(Side side, const QStringList& names);
+
+    bool refresh(Side side, const std::optional<SetTechs>& applied);
 
     QString m_dataDir;
     std::shared_ptr<const Catalog> m_catalog;
@@ -123,4 +198,6 @@ private:
     PerSide<QHash<int, QString>> m_techCodes;
     bool m_simRange = true;
     std::optional<FoughtBattle> m_lastBattle;
+    int m_commandDepth = 0;
+    bool m_changed = false;
 };

@@ -3,10 +3,12 @@
 
 #include "analysis/Counters.h"
 #include "analysis/MatrixWriters.h"
+#include "app/CountersModel.h"
 #include "app/CountersTab.h"
 #include "app/FrmAnalysis.h"
 #include "platform/NumberText.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -14,7 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +46,7 @@ private slots:
     void changesMarkTheResults();
     void changedEnemyLoadsNothing();
     void restrictedEnemyTechIsNoted();
+    void modelPassesTheTester();
 
 private:
     const Catalog& catalog() const { return *matchup->catalog(); }
@@ -109,14 +112,14 @@ private:
     }
     // The tab's cells aligned as the command line aligns its table.
     QString tableText() const {
-        auto* table = child<QTableWidget>("tblCounters");
+        const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
         std::vector<QStringList> lines(1);
         for (int c = 0; c < table->columnCount(); ++c)
-            lines[0].append(table->horizontalHeaderItem(c)->text());
+            lines[0].append(table->headerData(c, Qt::Horizontal).toString());
         for (int r = 0; r < table->rowCount(); ++r) {
             QStringList line;
             for (int c = 0; c < table->columnCount(); ++c)
-                line.append(table->item(r, c)->text());
+                line.append(table->index(r, c).data().toString());
             lines.push_back(line);
         }
         std::vector<qsizetype> width(lines[0].size(), 0);
@@ -166,11 +169,12 @@ private:
         return -1;
     }
     void doubleClickRow(int row) {
-        auto* table = child<QTableWidget>("tblCounters");
+        auto* table = child<QTableView>("tblCounters");
         // The rows are laid out (and the scroll range known) once events ran.
         QCoreApplication::processEvents();
-        table->scrollToItem(table->item(row, 1), QAbstractItemView::PositionAtCenter);
-        const QPoint at = table->visualItemRect(table->item(row, 1)).center();
+        const QModelIndex cell = table->model()->index(row, 1);
+        table->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+        const QPoint at = table->visualRect(cell).center();
         QVERIFY(table->viewport()->rect().contains(at));
         // A press first, as a real double-click begins.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
@@ -335,7 +339,7 @@ void TestCountersTab::filtersPassThrough() {
         if (filter.Kinds == UnitFilter::Land)
             QVERIFY2(u.Flying == 0 && u.AtSea == 0, qPrintable(u.Name));
     }
-    QCOMPARE(child<QTableWidget>("tblCounters")->rowCount(), int(rows.size()));
+    QCOMPARE(child<QTableView>("tblCounters")->model()->rowCount(), int(rows.size()));
     if (rows.empty())
         QCOMPARE(child<QLabel>("lblCountersStatus")->text(),
                  QStringLiteral("No unit of the candidates passes the filters."));
@@ -402,8 +406,8 @@ void TestCountersTab::rowLoadsIntoSide1() {
     QVERIFY(row > 0);
     const CounterRow chosen = tab()->rows()[size_t(row)];
     if (enter) {
-        auto* table = child<QTableWidget>("tblCounters");
-        table->setCurrentCell(row, 0);
+        auto* table = child<QTableView>("tblCounters");
+        table->setCurrentIndex(table->model()->index(row, 0));
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Return);
     } else {
@@ -443,11 +447,12 @@ void TestCountersTab::unwinnableRowLoadsNothing() {
     });
     QVERIFY(row >= 0);
     QVERIFY(!tab()->rows()[size_t(row)].Found);
-    auto* table = child<QTableWidget>("tblCounters");
-    QCOMPARE(table->item(row, CountersTab::Quantity)->text(), QStringLiteral("none"));
+    const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
+    const auto text = [table](int r, int c) { return table->index(r, c).data().toString(); };
+    QCOMPARE(text(row, CountersModel::Quantity), QStringLiteral("none"));
     // The unwinnable come last.
     for (int k = row; k < table->rowCount(); ++k)
-        QCOMPARE(table->item(k, CountersTab::Quantity)->text(), QStringLiteral("none"));
+        QCOMPARE(text(k, CountersModel::Quantity), QStringLiteral("none"));
 
     // Two flying melee groups cannot hurt each other: the larger one is named
     // the winner after 0 rounds, which the row says.
@@ -458,8 +463,9 @@ void TestCountersTab::unwinnableRowLoadsNothing() {
     QVERIFY(noFight >= 0 && noFight < row);
     QCOMPARE(tab()->rows()[size_t(noFight)].Quantity, 6);
     QCOMPARE(tab()->rows()[size_t(noFight)].Battle.rounds, 0);
-    QVERIFY(table->item(noFight, CountersTab::Quantity)
-                ->toolTip()
+    QVERIFY(table->index(noFight, CountersModel::Quantity)
+                .data(Qt::ToolTipRole)
+                .toString()
                 .startsWith(QStringLiteral("Won without a fight")));
     QVERIFY(child<QLabel>("lblCountersStatus")
                 ->text()
@@ -575,6 +581,26 @@ void TestCountersTab::restrictedEnemyTechIsNoted() {
     QCOMPARE(fought.survivors1, row.Battle.survivors1);
     QCOMPARE(fought.survivors2, row.Battle.survivors2);
     QCOMPARE(fought.rounds, row.Battle.rounds);
+}
+
+// A search, a second one and a search that finds nothing keep the model's
+// promises to its view.
+void TestCountersTab::modelPassesTheTester() {
+    QAbstractItemModelTester tester(tab()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    pick(Side::Two, QStringLiteral("Belmori"), QStringLiteral("Goat Rider"), QStringLiteral("10"));
+    choose(1, 0);
+    QVERIFY(find());
+    QVERIFY(tab()->model()->rowCount() > 0);
+    QCOMPARE(tab()->model()->rowCount(), int(tab()->rows().size()));
+    choose(0, 1);
+    QVERIFY(find());
+    QCOMPARE(tab()->model()->rowCount(), int(tab()->rows().size()));
+    auto* types = child<QComboBox>("cboCounterType");
+    types->setCurrentIndex(types->findText(QStringLiteral("Ship")));
+    child<QCheckBox>("chkCounterSea")->setChecked(false);
+    QVERIFY(find());
+    QCOMPARE(tab()->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestCountersTab)

@@ -8,6 +8,7 @@
 #include "app/MatrixModel.h"
 #include "app/MatrixTab.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -39,6 +41,9 @@ private slots:
     void noKindTickedRunsNothing();
     void doubleClickLoadsTheCellsTechs_data();
     void doubleClickLoadsTheCellsTechs();
+    void modelPassesTheTester();
+    void changesMarkTheMatrix_data();
+    void changesMarkTheMatrix();
 
 private:
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
@@ -365,6 +370,82 @@ void TestMatrixTab::doubleClickLoadsTheCellsTechs() {
             QCOMPARE(fought.result.rounds, cell->Battle.rounds);
         }
     QVERIFY(withTechs > 0);
+}
+
+// Cells arriving one by one, a new run resetting the table and sorting by a
+// share column keep the model's promises to its views.
+void TestMatrixTab::modelPassesTheTester() {
+    open();
+    QAbstractItemModelTester tester(matrix()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto* view = child<QTableView>("matrixView");
+    QAbstractItemModelTester sorted(view->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(runMatrix());
+    view->sortByColumn(matrix()->model()->winShareColumn(), Qt::DescendingOrder);
+    tickKinds(2, UnitFilter::Air);
+    QVERIFY(runMatrix());
+    QCOMPARE(matrix()->model()->unitColumns(), 1);
+    QCOMPARE(matrix()->model()->cellsDone(), qint64(matrix()->model()->rowCount()));
+}
+
+void TestMatrixTab::changesMarkTheMatrix_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stale");
+    // The matrix takes its units and quantities from its own controls: only
+    // the range box and the weights of the set-up count.
+    QTest::newRow("range box") << "range" << true;
+    QTest::newRow("range box and back") << "range and back" << false;
+    QTest::newRow("a value weight") << "weight" << true;
+    QTest::newRow("side 1's quantity") << "qty1" << false;
+    QTest::newRow("side 2's unit") << "unit2" << false;
+}
+
+void TestMatrixTab::changesMarkTheMatrix() {
+    QFETCH(QString, change);
+    QFETCH(bool, stale);
+    open();
+    QVERIFY(runMatrix());
+    auto* label = child<QLabel>("lblMatrixStale");
+    QVERIFY(!matrix()->isStale());
+    QVERIFY(label->isHidden());
+
+    Matchup& matchup = window->matchup();
+    if (change.startsWith(QLatin1String("range")))
+        matchup.setSimRange(false);
+    if (change == QLatin1String("range and back"))
+        matchup.setSimRange(true);
+    if (change == QLatin1String("weight"))
+        child<QDoubleSpinBox>("spnWood")->setValue(3);
+    if (change == QLatin1String("qty1"))
+        matchup.setQuantity(Side::One, QStringLiteral("55"));
+    if (change == QLatin1String("unit2"))
+        matchup.pickUnit(Side::Two, 1);
+    QCOMPARE(matrix()->isStale(), stale);
+    QCOMPARE(label->isHidden(), !stale);
+
+    // Export writes the matrix as it was run, and says when it is out of date.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("matrix.csv"));
+    QVERIFY(matrix()->exportMatrix(path));
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY(WriteMatrix(&expected, MatrixFormat::Csv, *matchup.catalog(), matrix()->query(),
+                        *matrix()->run(), &error));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), expected.data());
+    const QString status = child<QLabel>("lblMatrixStatus")->text();
+    QCOMPARE(status.contains(QStringLiteral("as it was run: the range box or the value weights "
+                                            "have changed since")),
+             stale);
+
+    // A new run answers the set-up as it is.
+    QVERIFY(runMatrix());
+    QVERIFY(!matrix()->isStale());
+    QVERIFY(label->isHidden());
 }
 
 QTEST_MAIN(TestMatrixTab)
