@@ -1,7 +1,7 @@
 #include "CountersTab.h"
 
 #include "MatrixTab.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/types/MatrixUnit.h"
 #include "matchup/TechDialog.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberReader.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Seams.h"
-#include "analysis/BreakEven.h"
-#include "analysis/Matrix.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/Battle.h"
 #include "matchup/Matchup.h"
 

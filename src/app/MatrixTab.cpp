@@ -1,7 +1,7 @@
 #include "MatrixTab.h"
 
 #include "MatrixModel.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/MatrixWriter.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 #include "rules/TechRules.h"

@@ -1,7 +1,7 @@
 #include "AnalysisOptions.h"
 #include "Commands.h"
 
-#include "analysis/BreakEven.h"
+#include "analysis/compute/BreakEven.h"
 #include "platform/JsonText.h"
 
 namespace cli {

@@ -2,7 +2,7 @@
 #include "Commands.h"
 #include "Options.h"
 
-#include "analysis/Sweep.h"
+#include "analysis/compute/Sweep.h"
 
 namespace cli {
 

@@ -1,10 +1,13 @@
 #include "MatrixText.h"
 #include "WindowPath.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Matrix.h"
-#include "analysis/MatrixWriters.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/SideValue.h"
+#include "analysis/formats/MatrixMargin.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixWriter.h"
+#include "analysis/formats/OverflowText.h"
 #include "matchup/Matchup.h"
 #include "platform/NumberText.h"
 

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "WindowPath.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Counters.h"
-#include "analysis/Sweep.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/Counters.h"
+#include "analysis/compute/Sweep.h"
 #include "platform/JsonText.h"
 
 #include <QJsonArray>

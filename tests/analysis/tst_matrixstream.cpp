@@ -1,6 +1,6 @@
-#include "analysis/Matrix.h"
-#include "analysis/MatrixStream.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixWriter.h"
 #include "catalog/Catalog.h"
 #include "platform/LocaleText.h"
 

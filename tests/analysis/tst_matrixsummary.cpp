@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "analysis/MatrixSummary.h"
+#include "analysis/formats/MatrixSummary.h"
 #include "matchup/Matchup.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "WindowPath.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixSummary.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixSummary.h"
+#include "analysis/formats/MatrixWriter.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

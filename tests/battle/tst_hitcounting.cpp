@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "analysis/Matrix.h"
+#include "analysis/compute/MatrixStream.h"
 #include "battle/BattleRules.h"
 #include "battle/HitCounting.h"
 #include "platform/LocaleText.h"

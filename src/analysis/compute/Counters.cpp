@@ -1,7 +1,7 @@
 #include "Counters.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/types/MatrixUnit.h"
 #include "platform/JsonText.h"
 
 #include <QThread>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/Matrix.h"
-#include "analysis/SideValue.h"
-#include "analysis/TechSet.h"
-#include "analysis/UnitFilter.h"
+#include "analysis/compute/MatrixCells.h"
+#include "analysis/compute/SideValue.h"
+#include "analysis/compute/TechSet.h"
+#include "analysis/types/UnitFilter.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
 #include "rules/TechCatalog.h"

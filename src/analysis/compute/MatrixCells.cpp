@@ -1,20 +1,10 @@
-#include "Matrix.h"
+#include "MatrixCells.h"
 
-#include "MatrixStream.h"
-#include "analysis/MatrixTechs.h"
+#include "analysis/compute/MatrixTechs.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/HitCounting.h"
 
 #include <algorithm>
-#include <cmath>
-
-int BudgetQuantity(double budget, double unitValue) {
-    if (!(unitValue > 0))
-        return 100;
-    const double q = std::floor(budget / unitValue);
-    if (!(q >= 1)) // NaN too
-        return 1;
-    return q > 100 ? 100 : static_cast<int>(q);
-}
 
 std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& civs) {
     QList<int> chosen;
@@ -28,7 +18,9 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
     }
     std::vector<MatrixUnit> units;
     for (const int civ : chosen)
-        for (int j = 0; civ >= 0 && civ < Catalog::MaxCivs && j < catalog.UnitCount[static_cast<size_t>(civ)]; ++j)
+        for (int j = 0;
+             civ >= 0 && civ < Catalog::MaxCivs && j < catalog.UnitCount[static_cast<size_t>(civ)];
+             ++j)
             units.push_back({civ, j});
     return units;
 }
@@ -92,29 +84,4 @@ MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qin
         cell.Lost2 = ValueLost(setup.Side2, cell.Battle.survivors2, query.Weights);
     }
     return cell;
-}
-
-MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
-                    const std::function<void(const MatrixCell&)>& onCell,
-                    const std::function<void(qint64, qint64)>& progress,
-                    const std::atomic<bool>* cancel) {
-    MatrixRun run;
-    run.Cells.reserve(static_cast<size_t>(MatrixShardCells(
-        static_cast<qint64>(MatrixUnits(catalog, query.Civs1, query.Filter1).size()),
-        static_cast<qint64>(MatrixUnits(catalog, query.Civs2, query.Filter2).size()), query)));
-    MatrixStream stream;
-    stream.Sink = [&run, &onCell](const MatrixCell& cell, const QByteArray&) {
-        if (onCell)
-            onCell(cell);
-        run.Cells.push_back(cell);
-        return true;
-    };
-    MatrixStreamResult streamed = StreamMatrix(catalog, query, stream, progress, cancel);
-    run.Rows = std::move(streamed.Rows);
-    run.Columns = std::move(streamed.Columns);
-    // Stopped early for whatever reason: not the whole matrix.
-    run.Cancelled = streamed.Cancelled || !streamed.ThreadError.isEmpty();
-    run.Threads = streamed.Threads;
-    run.ThreadError = streamed.ThreadError;
-    return run;
 }

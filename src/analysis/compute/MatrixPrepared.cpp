@@ -1,6 +1,8 @@
 #include "MatrixPrepared.h"
 
-#include "analysis/MatrixTechs.h"
+#include "analysis/compute/MatrixCells.h"
+#include "analysis/compute/MatrixTechs.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/HitCounting.h"
 #include "battle/HitDamage.h"
 #include "rules/TechRules.h"

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "analysis/Matrix.h"
+#include "analysis/types/MatrixCell.h"
+#include "analysis/types/MatrixQuery.h"
+#include "analysis/types/MatrixUnit.h"
+#include "catalog/Catalog.h"
 
 #include <QStringList>
 

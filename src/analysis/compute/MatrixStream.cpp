@@ -1,6 +1,6 @@
 #include "MatrixStream.h"
 
-#include "analysis/MatrixPrepared.h"
+#include "analysis/compute/MatrixPrepared.h"
 
 #include <QThread>
 
@@ -225,4 +225,29 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
         progress(fought.load(), count);
     result.Cancelled = result.ThreadError.isEmpty() && !result.SinkFailed && fought.load() < count;
     return result;
+}
+
+MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
+                    const std::function<void(const MatrixCell&)>& onCell,
+                    const std::function<void(qint64, qint64)>& progress,
+                    const std::atomic<bool>* cancel) {
+    MatrixRun run;
+    run.Cells.reserve(static_cast<size_t>(MatrixShardCells(
+        static_cast<qint64>(MatrixUnits(catalog, query.Civs1, query.Filter1).size()),
+        static_cast<qint64>(MatrixUnits(catalog, query.Civs2, query.Filter2).size()), query)));
+    MatrixStream stream;
+    stream.Sink = [&run, &onCell](const MatrixCell& cell, const QByteArray&) {
+        if (onCell)
+            onCell(cell);
+        run.Cells.push_back(cell);
+        return true;
+    };
+    MatrixStreamResult streamed = StreamMatrix(catalog, query, stream, progress, cancel);
+    run.Rows = std::move(streamed.Rows);
+    run.Columns = std::move(streamed.Columns);
+    // Stopped early for whatever reason: not the whole matrix.
+    run.Cancelled = streamed.Cancelled || !streamed.ThreadError.isEmpty();
+    run.Threads = streamed.Threads;
+    run.ThreadError = streamed.ThreadError;
+    return run;
 }

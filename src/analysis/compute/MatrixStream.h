@@ -1,6 +1,11 @@
 #pragma once
 
-#include "analysis/Matrix.h"
+#include "analysis/compute/MatrixCells.h"
+#include "analysis/types/MatrixCell.h"
+#include "analysis/types/MatrixQuery.h"
+#include "analysis/types/MatrixRun.h"
+#include "analysis/types/MatrixUnit.h"
+#include "catalog/Catalog.h"
 
 #include <QByteArray>
 
@@ -55,3 +60,15 @@ MatrixStreamResult StreamMatrix(const Catalog& catalog, const MatrixQuery& query
                                 const MatrixStream& stream,
                                 const std::function<void(qint64, qint64)>& progress = {},
                                 const std::atomic<bool>* cancel = nullptr);
+
+// Fights the cells on Jobs threads and keeps them all (StreamMatrix hands
+// them on instead); the result is the same for any number of threads. onCell,
+// when set, is called on the calling thread with each cell in cell order as
+// the run goes; progress, when set, on the calling thread now and then and
+// once at the end, with the cells done and the cells of the shard. Setting
+// *cancel stops the run early (Cancelled, and every cell fought by then kept);
+// so does a thread that cannot be started (ThreadError says why; no cell kept).
+MatrixRun RunMatrix(const Catalog& catalog, const MatrixQuery& query,
+                    const std::function<void(const MatrixCell&)>& onCell = {},
+                    const std::function<void(qint64, qint64)>& progress = {},
+                    const std::atomic<bool>* cancel = nullptr);

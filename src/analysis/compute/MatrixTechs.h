@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/Matrix.h"
-#include "analysis/SideValue.h"
-#include "analysis/TechSet.h"
+#include "analysis/compute/SideValue.h"
+#include "analysis/compute/TechSet.h"
+#include "analysis/types/MatrixUnit.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
 #include "rules/TechCatalog.h"

@@ -1,6 +1,5 @@
 #include "TechSet.h"
 
-#include "analysis/Matrix.h"
 #include "rules/EffectiveStats.h"
 #include "rules/TechRules.h"
 #include "rules/Value.h"

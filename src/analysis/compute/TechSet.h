@@ -1,22 +1,13 @@
 #pragma once
 
+#include "analysis/types/BudgetQuantity.h"
+#include "analysis/types/TechChoice.h"
 #include "battle/Battle.h"
 #include "catalog/UnitRecord.h"
 #include "rules/TechCatalog.h"
 
 #include <QString>
 #include <QStringList>
-
-// Which techs every unit of an analysis side takes: none (the default), all
-// that the tech dialog lists for it against its enemy, or those of a list of
-// tech Names or display names.
-struct TechSet {
-    enum Kind { None, All, Listed };
-    Kind kind = None;
-    QStringList names; // Listed: as given, empty elements dropped
-
-    bool operator==(const TechSet&) const = default;
-};
 
 // "none", "all" (either case) or names separated by ","; blanks around a name
 // and empty elements are dropped, so "" is a list that ticks nothing.

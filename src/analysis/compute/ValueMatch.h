@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/SideValue.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/Battle.h"
 
 // The quantity 1..100 of a side whose value (quantity × unit value + tech

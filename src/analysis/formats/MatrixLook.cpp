@@ -1,6 +1,6 @@
 #include "MatrixLook.h"
 
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/MatrixMargin.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

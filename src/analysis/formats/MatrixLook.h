@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Matrix.h"
+#include "analysis/types/MatrixCell.h"
 
 #include <QString>
 

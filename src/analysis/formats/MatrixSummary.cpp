@@ -1,6 +1,7 @@
 #include "MatrixSummary.h"
 
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/CsvText.h"
+#include "analysis/formats/OverflowText.h"
 #include "platform/JsonText.h"
 
 #include <QStringList>

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "analysis/Matrix.h"
+#include "analysis/types/MatrixCell.h"
+#include "analysis/types/MatrixRun.h"
+#include "analysis/types/MatrixUnit.h"
 
 #include <QByteArray>
 
