@@ -217,11 +217,17 @@ private slots:
         QCOMPARE(csvFromPage(data), expected);
         // The script sorts by the margins and shows the tooltips the page
         // carries: those of the C++ side, cell by cell.
+        const QJsonArray margins = data["margins"].toArray();
+        for (qsizetype k = 1; k < margins.size(); ++k)
+            QVERIFY(margins[k - 1].toDouble() < margins[k].toDouble());
         const qsizetype columns = static_cast<qsizetype>(run.Columns.size());
         for (const MatrixCell& c : run.Cells) {
             const QJsonArray at = data["cells"][c.Index / columns][c.Index % columns].toArray();
-            QCOMPARE(at[7].toDouble(), MatrixMargin(c));
-            QCOMPARE(at[8].toString(), MatrixPageTip(c, RowMark, ColumnMark));
+            QCOMPARE(data["margins"][at[7].toInt()].toDouble(), MatrixMargin(c));
+            QStringList lines;
+            for (const QJsonValue line : at[8].toArray())
+                lines.append(data["tipLines"][line.toInt()].toString());
+            QCOMPARE(lines.join(QLatin1Char('\n')), MatrixPageTip(c, RowMark, ColumnMark));
         }
         if (altered) {
             const QJsonArray failed = data["cells"][0][3].toArray();

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -137,6 +138,17 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
     // Each unit's battles, wins, draws and losses: the one tally of the
     // summary CSV and the window.
     const MatrixSummary summary = SummarizeMatrix(run);
+    // The margins the rows sort by, each once, lowest first: a cell names its
+    // margin by its place in the list. The lines of the tooltips, each once,
+    // in order of first use: a cell names the lines of its tooltip.
+    std::vector<double> margins;
+    margins.reserve(run.Cells.size());
+    for (const MatrixCell& c : run.Cells)
+        margins.push_back(MatrixMargin(c));
+    std::sort(margins.begin(), margins.end());
+    margins.erase(std::unique(margins.begin(), margins.end()), margins.end());
+    QHash<QString, int> tipLine;
+    QStringList tipLines;
     // Most cells of a row share its quantity and value, and so do a column's:
     // a cell carries them only where they differ from its row's or column's.
     std::vector<UnitFirst> rowFirst(run.Rows.size()), columnFirst(columns);
@@ -260,13 +272,13 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
     // shares, and the cells row by row. Units: [civilization, name, win
     // share, its text, quantity, value], the quantity and value of its first
     // cell. Cells: [winner, survivors1, survivors2, rounds, lost1, lost2,
-    // colour class, margin (MatrixMargin), tooltip (MatrixPageTip, the units
-    // marked)], followed by [qty1, qty2, value1, value2] when they differ
-    // from their row's and column's, and by the message for a battle that
-    // could not be fought (winner to lost2 null); null for a cell not in the
-    // run. A value beyond the range of numbers is the text "overflow". The
-    // script draws the cells and sorts by the margins; it only names the
-    // units in a tooltip.
+    // colour class, margin (its place in the margins), tooltip (the places of
+    // its lines in the tip lines: MatrixPageTip, the units marked)], followed by [qty1, qty2,
+    // value1, value2] when they differ from their row's and column's, and by the message for a
+    // battle that could not be fought (winner to lost2 null); null for a cell not in the run. A
+    // value beyond the range of numbers is the text "overflow". Then the margins (MatrixMargin) and
+    // the tip lines. The script draws the cells and sorts by the margins; it only names the units
+    // in a tooltip.
     out += QStringLiteral("<script type=\"application/json\" id=\"matrix-data\">{\"civs\":[");
     for (qsizetype k = 0; k < catalog.CivEntries.size(); ++k)
         out += (k ? QStringLiteral(",") : QString()) + scriptString(catalog.CivEntries.at(k));
@@ -307,8 +319,21 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
             else
                 out += QStringLiteral("[null,null,null,null,null,null,");
             out += QString::number(cellClass[r * columns + k]) + QLatin1Char(',') +
-                   JsonNumber(MatrixMargin(*c)) + QLatin1Char(',') +
-                   scriptString(MatrixPageTip(*c, RowMark, ColumnMark));
+                   QString::number(
+                       std::lower_bound(margins.cbegin(), margins.cend(), MatrixMargin(*c)) -
+                       margins.cbegin()) +
+                   QStringLiteral(",[");
+            const QStringList lines =
+                MatrixPageTip(*c, RowMark, ColumnMark).split(QLatin1Char('\n'));
+            for (qsizetype n = 0; n < lines.size(); ++n) {
+                auto line = tipLine.constFind(lines[n]);
+                if (line == tipLine.cend()) {
+                    line = tipLine.insert(lines[n], static_cast<int>(tipLines.size()));
+                    tipLines.append(lines[n]);
+                }
+                out += (n ? QStringLiteral(",") : QString()) + QString::number(*line);
+            }
+            out += QLatin1Char(']');
             const UnitFirst& row = rowFirst[r];
             const UnitFirst& column = columnFirst[k];
             if (!c->Ok || c->Quantity1 != row.Quantity || c->Value1 != row.Value ||
@@ -322,6 +347,12 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         }
         out += QLatin1Char(']');
     }
+    out += QStringLiteral("],\n\"margins\":[");
+    for (size_t k = 0; k < margins.size(); ++k)
+        out += (k ? QStringLiteral(",") : QString()) + JsonNumber(margins[k]);
+    out += QStringLiteral("],\n\"tipLines\":[");
+    for (qsizetype k = 0; k < tipLines.size(); ++k)
+        out += (k ? QStringLiteral(",\n") : QStringLiteral("\n")) + scriptString(tipLines[k]);
     out += QStringLiteral("]}</script>\n<script>\n//<![CDATA[\n") +
            QString::fromUtf8(MatrixPageJS) + QStringLiteral("//]]>\n</script>\n</body>\n</html>\n");
     return out.toUtf8();

@@ -2,6 +2,7 @@
   'use strict';
   var data = JSON.parse(document.getElementById('matrix-data').textContent);
   var civs = data.civs, rows = data.rows, cols = data.columns, cells = data.cells;
+  var margins = data.margins, tipLines = data.tipLines;
   var DOWN = ' \u25bc', UP = ' \u25b2';
   function title(u) { return u[1] + ' (' + civs[u[0]] + ')'; }
   function esc(s) {
@@ -69,7 +70,7 @@
   // the winner kept, positive for side 1, negative for side 2, 0 otherwise.
   function margin(r, k) {
     var c = cells[r][k];
-    return c ? c[7] : 0;
+    return c ? margins[c[7]] : 0;
   }
   function sortMatrix() {
     order = rows.map(function (u, i) { return i; });
@@ -165,7 +166,8 @@
   // holds \u0001 and the column's where it holds \u0002.
   function tip(r, k) {
     var a = title(rows[r]), b = title(cols[k]);
-    return cells[r][k][8].replace(/[\u0001\u0002]/g, function (m) {
+    var lines = cells[r][k][8].map(function (i) { return tipLines[i]; });
+    return lines.join('\n').replace(/[\u0001\u0002]/g, function (m) {
       return m === '\u0001' ? a : b;
     });
   }
