@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "analysis/compute/MatrixStream.h"
 #include "analysis/formats/MatrixSummary.h"
 #include "matchup/Matchup.h"
 
