@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "MatrixText.h"
+#include "analysis/formats/MatrixRows.h"
 
 #include <cstring>
 
