@@ -1,11 +1,12 @@
 // A matrix cell's CSV row and JSON line, written as bytes, against the same
 // row made from the texts of its fields: names of any UTF-16 units (quotes,
 // commas, backslashes, control characters, lone surrogates), numbers of any
-// bits, cells fought or not, appended to a buffer that already holds bytes.
+// bits, cells fought or not, of every outcome, appended to a buffer that already holds bytes.
 // The input is read as a run of bytes (missing bytes read as 0).
 
 #include "FuzzSupport.h"
 #include "MatrixText.h"
+#include "analysis/formats/MatrixRows.h"
 
 #include <cstring>
 
@@ -26,8 +27,8 @@ public:
     // Up to 15 UTF-16 units, most of them from a few that need quoting or
     // escaping, the rest any unit at all.
     QString text() {
-        static const char16_t awkward[] = {u'a', u',', u'"', u'\\', u'\n', u'\r', u'\t',
-                                           0x01, 0x1f, 0x7f, 0xe9, 0xd800, 0xdc00, u'-'};
+        static const char16_t awkward[] = {u'a', u',', u'"', u'\\', u'\n',  u'\r',  u'\t',
+                                           0x01, 0x1f, 0x7f, 0xe9,  0xd800, 0xdc00, u'-'};
         QString t;
         for (int n = next() % 16; n > 0; --n) {
             const uint8_t pick = next();
@@ -78,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cell.Techs1.append(in.text());
     for (int n = in.next() % 4; n > 0; --n)
         cell.Techs2.append(in.text());
+    // Read last, so that older inputs still make the same cells: both hit
+    // damages 0 is a battle with no fight.
+    cell.Battle.hitDamage1 = in.number<float>();
+    cell.Battle.hitDamage2 = in.number<float>();
 
     const QByteArray csv = testsupport::CsvRowOfTexts(catalog, cell);
     const QByteArray json = testsupport::JsonLineOfTexts(catalog, cell);

@@ -4,12 +4,13 @@
 // threads. Also what one small battle costs built from the window's set-up,
 // with and without its report. The generated catalog: 1 M and 10 M cells
 // streamed as CSV, and (KELVADOR_BENCH_FULL=1) all 100.2 M cells summarised.
-#include "analysis/Matrix.h"
-#include "analysis/MatrixPrepared.h"
-#include "analysis/MatrixStream.h"
-#include "analysis/MatrixSummary.h"
-#include "analysis/MatrixWriters.h"
-#include "analysis/TechSet.h"
+#include "analysis/compute/MatrixPrepared.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/TechSet.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixSummary.h"
+#include "analysis/formats/MatrixWriter.h"
+#include "analysis/formats/OverflowText.h"
 #include "battle/HitCounting.h"
 #include "matchup/Matchup.h"
 #include "platform/LocaleText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/SideValue.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/Battle.h"
 #include "matchup/Matchup.h"
 

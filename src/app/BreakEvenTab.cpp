@@ -3,8 +3,8 @@
 #include "OutcomeCurve.h"
 #include "TabWidgets.h"
 #include "Worker.h"
-#include "analysis/Sweep.h"
-#include "analysis/ValueMatch.h"
+#include "analysis/compute/Sweep.h"
+#include "analysis/compute/ValueMatch.h"
 #include "platform/NumberText.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Seams.h"
-#include "analysis/BreakEven.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/SideValue.h"
 #include "battle/Battle.h"
 #include "matchup/Matchup.h"
 

@@ -1,6 +1,6 @@
 #include "CountersModel.h"
 
-#include "analysis/MatrixWriters.h"
+#include "analysis/types/MatrixUnit.h"
 #include "platform/NumberReader.h"
 #include "platform/NumberText.h"
 #include "rules/TechRules.h"

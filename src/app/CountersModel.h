@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Counters.h"
+#include "analysis/compute/Counters.h"
 #include "catalog/Catalog.h"
 #include "rules/TechCatalog.h"
 

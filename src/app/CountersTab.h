@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Seams.h"
-#include "analysis/Counters.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/Counters.h"
+#include "analysis/compute/SideValue.h"
 #include "matchup/Matchup.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "MatrixModel.h"
 
-#include "analysis/MatrixLook.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/MatrixLook.h"
+#include "analysis/formats/MatrixMargin.h"
 #include "platform/NumberText.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixSummary.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixSummary.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "TabWidgets.h"
 #include "UnitFilterBox.h"
 #include "Worker.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/MatrixWriter.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 #include "rules/TechRules.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Seams.h"
-#include "analysis/Matrix.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/SideValue.h"
 #include "matchup/Matchup.h"
 
 #include <QThread>

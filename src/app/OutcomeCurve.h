@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Sweep.h"
+#include "analysis/compute/Sweep.h"
 
 #include <QChartView>
 

@@ -1,6 +1,6 @@
 #include "UnitFilterBox.h"
 
-#include "analysis/Matrix.h"
+#include "analysis/compute/MatrixCells.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/UnitFilter.h"
+#include "analysis/types/UnitFilter.h"
 #include "catalog/Catalog.h"
 
 #include <QWidget>

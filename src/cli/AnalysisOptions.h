@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Options.h"
-#include "analysis/TechSet.h"
+#include "analysis/compute/TechSet.h"
 
-#include "analysis/UnitFilter.h"
+#include "analysis/types/UnitFilter.h"
 #include "battle/Battle.h"
 #include "rules/Value.h"
 

@@ -3,7 +3,7 @@
 #include "OutputFile.h"
 #include "Setup.h"
 
-#include "analysis/SideValue.h"
+#include "analysis/compute/SideValue.h"
 #include "platform/AppInfo.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"

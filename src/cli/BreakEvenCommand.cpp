@@ -1,8 +1,8 @@
 #include "AnalysisOptions.h"
 #include "Commands.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Outcome.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/types/Outcome.h"
 #include "platform/JsonText.h"
 
 namespace cli {

@@ -3,7 +3,7 @@
 #include "Options.h"
 #include "Setup.h"
 
-#include "analysis/Counters.h"
+#include "analysis/compute/Counters.h"
 #include "platform/LocaleText.h"
 #include "platform/Quantity.h"
 

@@ -4,15 +4,15 @@
 #include "OutputFile.h"
 #include "Setup.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixStream.h"
-#include "analysis/MatrixSummary.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixWriter.h"
+#include "analysis/formats/OverflowText.h"
 #include "platform/LocaleText.h"
 
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <memory>
 
 #include <csignal>
 #include <unistd.h>
@@ -24,8 +24,6 @@ namespace {
 // The most cells an HTML page is made of: it is built whole in memory and a
 // browser cannot show much more.
 constexpr qint64 MaxHtmlCells = 250000;
-// Rows are written out in blocks of about this many bytes.
-constexpr qsizetype WriteBlock = 64 * 1024;
 
 // While it lives, a write to a pipe that nobody reads any more fails with
 // EPIPE instead of ending the process.
@@ -267,72 +265,28 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
             ++overflowed;
     };
     QString error;
-    std::vector<MatrixUnit> rows;
-    std::vector<MatrixUnit> columns;
-    int threads = 0;
-    QString threadError;
-    if (args.format == MatrixFormat::Html) {
-        const MatrixRun run = RunMatrix(catalog, q, {}, progress);
-        if (run.ThreadError.isEmpty()) {
-            for (const MatrixCell& c : run.Cells)
-                tally(c);
-            if (!WriteMatrix(target.device(), args.format, catalog, q, run, &error) &&
-                error.isEmpty())
-                error = QStringLiteral("write failed");
-        }
-        rows = run.Rows;
-        columns = run.Columns;
-        threads = run.Threads;
-        threadError = run.ThreadError;
-    } else {
-        // Rows are made on the workers; this thread only gathers them into
-        // blocks and writes those out, in cell order, as the run goes.
-        QIODevice* device = target.device();
-        QByteArray block = args.format == MatrixFormat::Csv ? MatrixCsvHeader() : QByteArray();
-        block.reserve(WriteBlock + 4096);
-        auto flush = [&] {
-            const bool ok = WriteAll(device, block, &error);
-            block.resize(0); // keeps its room
-            return ok;
-        };
-        MatrixStream stream;
-        const bool summary = args.format == MatrixFormat::Summary;
-        // The summary is counted as the cells come and written at the end.
-        MatrixSummary counted = EmptyMatrixSummary(MatrixUnits(catalog, q.Civs1, q.Filter1),
-                                                   MatrixUnits(catalog, q.Civs2, q.Filter2));
-        if (summary)
-            block = MatrixSummaryCsvHeader();
-        else if (args.format == MatrixFormat::Csv)
-            stream.Format = [&catalog](const MatrixCell& c) { return MatrixCsvRow(catalog, c); };
-        else
-            stream.Format = [&catalog](const MatrixCell& c) { return MatrixJsonLine(catalog, c); };
-        stream.Sink = [&](const MatrixCell& c, const QByteArray& text) {
-            tally(c);
-            if (summary) {
-                AddToMatrixSummary(counted, c);
-                return true;
-            }
-            block += text;
-            return block.size() < WriteBlock || flush();
-        };
-        if (!summary)
-            stream.Flush = flush;
-        MatrixStreamResult run = StreamMatrix(catalog, q, stream, progress);
-        rows = std::move(run.Rows);
-        columns = std::move(run.Columns);
-        threads = run.Threads;
-        threadError = run.ThreadError;
-        if (summary && run.ThreadError.isEmpty() && !run.SinkFailed) {
-            for (const UnitSummary& u : counted.Rows)
-                block += MatrixSummaryCsvRow(catalog, u);
-            for (const UnitSummary& u : counted.Columns)
-                block += MatrixSummaryCsvRow(catalog, u);
-            if (!flush() && error.isEmpty())
-                error = QStringLiteral("write failed");
-        }
-        if (run.SinkFailed && error.isEmpty())
-            error = QStringLiteral("write failed");
-    }
+    // Every format goes through its writer as the cells come, in cell order:
+    // rows are made on the workers, and this thread only gathers them into
+    // blocks and writes those out as the run goes.
+    const std::unique_ptr<MatrixWriter> writer =
+        MakeMatrixWriter(args.format, catalog, q, MatrixUnits(catalog, q.Civs1, q.Filter1),
+                         MatrixUnits(catalog, q.Civs2, q.Filter2));
+    MatrixOutput output(target.device(), *writer);
+    output.Begin();
+    MatrixStream stream = output.Stream();
+    stream.Sink = [&output, &tally](const MatrixCell& c, const QByteArray& text) {
+        tally(c);
+        return output.Add(c, text);
+    };
+    MatrixStreamResult run = StreamMatrix(catalog, q, stream, progress);
+    const std::vector<MatrixUnit> rows = std::move(run.Rows);
+    const std::vector<MatrixUnit> columns = std::move(run.Columns);
+    const int threads = run.Threads;
+    const QString threadError = run.ThreadError;
+    // The end (a summary's rows, the page) only after every cell.
+    const bool ended = run.ThreadError.isEmpty() && !run.SinkFailed && output.End();
+    if (run.ThreadError.isEmpty() && !ended)
+        error = output.Error().isEmpty() ? QStringLiteral("write failed") : output.Error();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (terminal)
         err << '\n';

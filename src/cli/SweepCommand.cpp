@@ -2,9 +2,9 @@
 #include "Commands.h"
 #include "Options.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Outcome.h"
-#include "analysis/Sweep.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/Sweep.h"
+#include "analysis/types/Outcome.h"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 #include "Options.h"
 #include "Setup.h"
 
-#include "analysis/Matrix.h"
+#include "analysis/compute/MatrixStream.h"
 #include "platform/JsonText.h"
 
 namespace cli {

@@ -1,11 +1,14 @@
 #include "MatrixText.h"
 #include "WindowPath.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Matrix.h"
-#include "analysis/MatrixWriters.h"
-#include "analysis/Outcome.h"
-#include "analysis/SideValue.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/SideValue.h"
+#include "analysis/formats/MatrixMargin.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixWriter.h"
+#include "analysis/formats/OverflowText.h"
+#include "analysis/types/Outcome.h"
 #include "matchup/Matchup.h"
 #include "platform/NumberText.h"
 
@@ -389,7 +392,7 @@ private slots:
         cell.Ok = true;
         QCOMPARE(MatrixCsvRow(catalog, cell),
                  QByteArray("0,\"North, \"\"Old\"\"\",\"Pike\nman\",0,\"North, \"\"Old\"\"\","
-                            "\"Pike\nman\",0,0,0,0,0,0,0,0,0,,\n"));
+                            "\"Pike\nman\",0,0,0,0,0,0,0,0,0,,,no fight\n"));
     }
 
     // Values the weights drive beyond the range of numbers are marked in the
@@ -405,14 +408,14 @@ private slots:
         cell.Lost1 = std::nan("");
         QVERIFY(MatrixCellOverflows(cell));
         QCOMPARE(MatrixCsvRow(catalog, cell),
-                 QByteArray("0,North,Pike,0,North,Pike,0,1,0,0,0,overflow,5,overflow,0,,\n"));
+                 QByteArray("0,North,Pike,0,North,Pike,0,1,0,0,0,overflow,5,overflow,0,,,no fight\n"));
         QCOMPARE(
             MatrixJsonLine(catalog, cell),
             QByteArray("{\"cell\":0,\"civ1\":\"North\",\"unit1\":\"Pike\",\"qty1\":0,"
                        "\"civ2\":\"North\",\"unit2\":\"Pike\",\"qty2\":0,\"winner\":1,"
                        "\"survivors1\":0,\"survivors2\":0,\"rounds\":0,\"value1\":\"overflow\","
                        "\"value2\":5,\"lost1\":\"overflow\",\"lost2\":0,\"techs1\":\"\","
-                       "\"techs2\":\"\"}\n"));
+                       "\"techs2\":\"\",\"outcome\":\"no fight\"}\n"));
         // No share of the value kept can be told.
         QCOMPARE(MatrixMargin(cell), 0.0);
     }

@@ -1,4 +1,4 @@
-#include "analysis/ValueMatch.h"
+#include "analysis/compute/ValueMatch.h"
 #include "matchup/BattleCommand.h"
 #include "rules/TechRules.h"
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 #include "WindowPath.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Counters.h"
-#include "analysis/Outcome.h"
-#include "analysis/Sweep.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/Counters.h"
+#include "analysis/compute/Sweep.h"
+#include "analysis/types/Outcome.h"
 #include "platform/JsonText.h"
 
 #include <QJsonArray>

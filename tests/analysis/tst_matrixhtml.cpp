@@ -1,7 +1,9 @@
-#include "analysis/Matrix.h"
-#include "analysis/MatrixHtml.h"
-#include "analysis/MatrixLook.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixHtml.h"
+#include "analysis/formats/MatrixLook.h"
+#include "analysis/formats/MatrixMargin.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixSummary.h"
 #include "platform/JsonText.h"
 
 #include <QJsonArray>
@@ -12,6 +14,8 @@
 
 #include <cmath>
 #include <limits>
+
+Q_DECLARE_METATYPE(MatrixCell)
 
 // The matrix page: its embedded data says what the CSV says, it is well-formed,
 // names cannot break out of it, and its summary counts as the window does.
@@ -59,20 +63,21 @@ class TestMatrixHtml : public QObject {
                     continue;
                 const QJsonArray column = columns[k].toArray();
                 const QJsonArray c = line[k].toArray();
-                const bool own = c.size() > 7;
+                // Past the margin and the tooltip: the cell's own quantities and values.
+                const bool own = c.size() > 9;
                 const QStringList fields{QString::number(r * columns.size() + k),
                                          civs[row[0].toInt()].toString(),
                                          row[1].toString(),
-                                         number(own ? c[7] : row[4], true),
+                                         number(own ? c[9] : row[4], true),
                                          civs[column[0].toInt()].toString(),
                                          column[1].toString(),
-                                         number(own ? c[8] : column[4], true),
+                                         number(own ? c[10] : column[4], true),
                                          number(c[0], true),
                                          number(c[1], true),
                                          number(c[2], true),
                                          number(c[3], true),
-                                         number(own ? c[9] : row[5], false),
-                                         number(own ? c[10] : column[5], false),
+                                         number(own ? c[11] : row[5], false),
+                                         number(own ? c[12] : column[5], false),
                                          number(c[4], false),
                                          number(c[5], false)};
                 out.append((fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8());
@@ -201,14 +206,29 @@ private slots:
         QVERIFY(!data.isEmpty());
         QList<QByteArray> expected;
         for (const MatrixCell& c : run.Cells) {
-            // The page carries no techs; without tech sets the CSV's techs1
-            // and techs2 are empty.
+            // The page carries no techs and no outcome; without tech sets the
+            // CSV's techs1 and techs2 are empty.
             QByteArray row = MatrixCsvRow(m_shipped, c);
-            QVERIFY(row.endsWith(",,\n"));
-            row.chop(3);
+            row.truncate(row.lastIndexOf(','));
+            QVERIFY(row.endsWith(",,"));
+            row.chop(2);
             expected.append(row + '\n');
         }
         QCOMPARE(csvFromPage(data), expected);
+        // The script sorts by the margins and shows the tooltips the page
+        // carries: those of the C++ side, cell by cell.
+        const QJsonArray margins = data["margins"].toArray();
+        for (qsizetype k = 1; k < margins.size(); ++k)
+            QVERIFY(margins[k - 1].toDouble() < margins[k].toDouble());
+        const qsizetype columns = static_cast<qsizetype>(run.Columns.size());
+        for (const MatrixCell& c : run.Cells) {
+            const QJsonArray at = data["cells"][c.Index / columns][c.Index % columns].toArray();
+            QCOMPARE(data["margins"][at[7].toInt()].toDouble(), MatrixMargin(c));
+            QStringList lines;
+            for (const QJsonValue line : at[8].toArray())
+                lines.append(data["tipLines"][line.toInt()].toString());
+            QCOMPARE(lines.join(QLatin1Char('\n')), MatrixPageTip(c, RowMark, ColumnMark));
+        }
         if (altered) {
             const QJsonArray failed = data["cells"][0][3].toArray();
             QCOMPARE(failed.last().toString(), run.Cells[3].Message);
@@ -296,9 +316,10 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // battles .. win share there
         QTest::newRow("two of three") << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{}
                                       << QStringList{"3", "2", "0", "1", "67 %", "3", "67 %"};
+        // Left out, as the summary CSV and the window leave it out.
         QTest::newRow("a draw, a failed battle")
             << QList<int>{1, 0, 1} << QList<int>{} << QList<int>{2}
-            << QStringList{"3", "1", "1", "0", "33 %", "2", "50 %"};
+            << QStringList{"2", "1", "1", "0", "50 %", "2", "50 %"};
         QTest::newRow("won only where it cannot be hurt")
             << QList<int>{1, 2, 2} << QList<int>{1, 2} << QList<int>{}
             << QStringList{"3", "1", "0", "2", "33 %", "1", "100 %"};
@@ -332,6 +353,10 @@ private slots:
         QCOMPARE(summary[1].mid(4), (QStringList{"0", "0", "0", "0", "-", "0", "-"}));
         // The matrix's row share is the same text.
         QCOMPARE(pageData(page)["rows"][0][3].toString(), expected.at(4));
+        // And the summary CSV counts the same.
+        const MatrixSummary tally = SummarizeMatrix(handRun(catalog, cells));
+        QCOMPARE(QString::number(tally.Rows[0].Cells), expected.at(0));
+        QCOMPARE(QString::number(tally.Rows[0].Wins), expected.at(1));
     }
 
     void kindsAndAges() {
@@ -350,6 +375,51 @@ private slots:
         QVERIFY(page.contains("<tr data-civ=\"0\" data-age=\"2\" data-kind=\"sea\">"));
         QVERIFY(page.contains("<tr data-civ=\"0\" data-age=\"3\" data-kind=\"air\">"));
         QVERIFY(page.contains("<option value=\"3\">up to Heroic</option>"));
+    }
+
+    // The tooltip the page shows for a cell, the units marked for the script
+    // to name them: who won, in how many rounds, or why it was not fought.
+    void pageTip_data() {
+        QTest::addColumn<MatrixCell>("cell");
+        QTest::addColumn<QString>("tip");
+        const QString head = QStringLiteral("10 \u0001 against 20 \u0002\n");
+        MatrixCell one = cell(0, 1);
+        one.Battle.rounds = 1;
+        QTest::newRow("side 1 in one round")
+            << one
+            << head + "Won by \u0001 after 1 round\nSurvivors: 4 and 0\nValue: 500 and 600\n"
+                      "Value lost: 300 and 600";
+        QTest::newRow("side 2")
+            << cell(0, 2)
+            << head + "Won by \u0002 after 12 rounds\nSurvivors: 0 and 7\nValue: 500 and 600\n"
+                      "Value lost: 500 and 390";
+        QTest::newRow("draw") << cell(0, 0)
+                              << head + "Draw after 12 rounds\nSurvivors: 0 and 0\nValue: 500 "
+                                        "and 600\nValue lost: 500 and 600";
+        MatrixCell huge = cell(0, 1);
+        huge.Value2 = std::numeric_limits<double>::infinity();
+        huge.Lost1 = 12.25;
+        QTest::newRow("a value beyond the range of numbers")
+            << huge
+            << head + "Won by \u0001 after 12 rounds\nSurvivors: 4 and 0\nValue: 500 and "
+                      "overflow\nValue lost: 12.25 and 600";
+        MatrixCell failed = cell(0, 1);
+        failed.Ok = false;
+        failed.Message = QStringLiteral("Bad bonus of \u0001x\u0002");
+        QTest::newRow("not fought, its message's marks taken out")
+            << failed << head + "Not fought: Bad bonus of \ufffdx\ufffd\nValue: 500 and 600";
+    }
+
+    void pageTip() {
+        QFETCH(MatrixCell, cell);
+        QFETCH(QString, tip);
+        QCOMPARE(MatrixPageTip(cell, RowMark, ColumnMark), tip);
+        // Named as the window names them, the marks are gone.
+        const QString named = MatrixPageTip(cell, QStringLiteral("Pikeman (Ardani)"),
+                                            QStringLiteral("Archer (Belmori)"));
+        QCOMPARE(named, QString(tip)
+                            .replace(RowMark, QStringLiteral("Pikeman (Ardani)"))
+                            .replace(ColumnMark, QStringLiteral("Archer (Belmori)")));
     }
 
     void winShareText_data() {

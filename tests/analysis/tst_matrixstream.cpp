@@ -1,6 +1,6 @@
-#include "analysis/Matrix.h"
-#include "analysis/MatrixStream.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixRows.h"
+#include "analysis/formats/MatrixWriter.h"
 #include "catalog/Catalog.h"
 #include "platform/LocaleText.h"
 
@@ -296,13 +296,13 @@ private slots:
         QVERIFY(!cell.Ok);
         QVERIFY2(cell.Message.contains(QLatin1String("not a number")), qPrintable(cell.Message));
         QCOMPARE(MatrixCsvRow(catalog, cell),
-                 QByteArray("0,North,Pike,2,North,Pike,2,,,,,100,100,,,,\n"));
+                 QByteArray("0,North,Pike,2,North,Pike,2,,,,,100,100,,,,,not fought\n"));
         QCOMPARE(MatrixJsonLine(catalog, cell),
                  QByteArray("{\"cell\":0,\"civ1\":\"North\",\"unit1\":\"Pike\",\"qty1\":2,"
                             "\"civ2\":\"North\",\"unit2\":\"Pike\",\"qty2\":2,\"winner\":null,"
                             "\"survivors1\":null,\"survivors2\":null,\"rounds\":null,"
                             "\"value1\":100,\"value2\":100,\"lost1\":null,\"lost2\":null,"
-                            "\"techs1\":\"\",\"techs2\":\"\"}\n"));
+                            "\"techs1\":\"\",\"techs2\":\"\",\"outcome\":\"not fought\"}\n"));
     }
 };
 

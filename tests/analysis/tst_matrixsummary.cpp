@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
-#include "analysis/MatrixSummary.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixSummary.h"
 #include "matchup/Matchup.h"
 
 #include <QTest>

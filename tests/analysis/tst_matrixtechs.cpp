@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "WindowPath.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixSummary.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/formats/MatrixSummary.h"
+#include "analysis/formats/MatrixWriter.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -129,20 +129,21 @@ private slots:
                 .split('\n');
         QCOMPARE(csv.first(), QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
                                          "survivors2,rounds,value1,value2,lost1,lost2,techs1,"
-                                         "techs2"));
+                                         "techs2,outcome"));
         QCOMPARE(csv.size() - 1, qsizetype(run.Cells.size()));
         QCOMPARE(jsonl.size(), qsizetype(run.Cells.size()));
         bool sawRider = false;
         for (size_t k = 0; k < run.Cells.size(); ++k) {
             const MatrixCell& c = run.Cells[k];
             const QList<QByteArray> fields = csv[qsizetype(k) + 1].split(',');
-            QCOMPARE(fields.size(), 17);
+            QCOMPARE(fields.size(), 18);
             QCOMPARE(QString::fromUtf8(fields[15]), c.Techs1.join('-'));
             QCOMPARE(QString::fromUtf8(fields[16]), c.Techs2.join('-'));
             const QJsonObject o = QJsonDocument::fromJson(jsonl[qsizetype(k)]).object();
-            QCOMPARE(o.keys().size(), 17);
+            QCOMPARE(o.keys().size(), 18);
             QCOMPARE(o["techs1"].toString(), c.Techs1.join('-'));
             QCOMPARE(o["techs2"].toString(), c.Techs2.join('-'));
+            QCOMPARE(o["outcome"].toString().toUtf8(), fields[17]);
             if (MatrixUnitName(*m_shipped.catalog(), c.Unit2) == QLatin1String("Goat Rider")) {
                 QCOMPARE(o["techs2"].toString(), QStringLiteral("IronShoes"));
                 sawRider = true;

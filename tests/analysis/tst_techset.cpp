@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 #include "WindowPath.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixTechs.h"
-#include "analysis/SideValue.h"
-#include "analysis/TechSet.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/MatrixTechs.h"
+#include "analysis/compute/SideValue.h"
+#include "analysis/compute/TechSet.h"
 #include "rules/Value.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/UnitFilter.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/types/UnitFilter.h"
 #include "matchup/Matchup.h"
 
 #include <QTest>

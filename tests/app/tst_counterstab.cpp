@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 #include "WindowPath.h"
 
-#include "analysis/Counters.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/Counters.h"
+#include "analysis/types/MatrixUnit.h"
 #include "app/CountersModel.h"
 #include "app/CountersTab.h"
 #include "app/FrmAnalysis.h"

@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/MatrixLook.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/formats/MatrixLook.h"
+#include "analysis/formats/MatrixMargin.h"
 #include "app/BattleChart.h"
 #include "app/FrmAnalysis.h"
 #include "app/FrmUpgrades.h"

@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "analysis/MatrixLook.h"
-#include "analysis/MatrixSummary.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/formats/MatrixLook.h"
+#include "analysis/formats/MatrixSummary.h"
+#include "analysis/formats/MatrixWriter.h"
 #include "app/FrmAnalysis.h"
 #include "app/ImageButton.h"
 #include "app/MatrixModel.h"

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "analysis/BreakEven.h"
-#include "analysis/Sweep.h"
+#include "analysis/compute/BreakEven.h"
+#include "analysis/compute/Sweep.h"
 #include "app/FrmAnalysis.h"
 #include "app/FrmUpgrades.h"
 #include "app/ImageButton.h"

@@ -5,8 +5,8 @@
 #include "CountedFights.h"
 #include "TestSupport.h"
 
-#include "analysis/Matrix.h"
-#include "analysis/MatrixPrepared.h"
+#include "analysis/compute/MatrixCells.h"
+#include "analysis/compute/MatrixPrepared.h"
 #include "battle/BattleRules.h"
 #include "battle/HitCounting.h"
 #include "catalog/Catalog.h"

@@ -385,12 +385,12 @@ private slots:
         QCOMPARE(csv.status, 0);
         const QList<QByteArray> lines = csv.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 1 + 2 * 2); // Bowman, Axeman against the same
-        QVERIFY(lines[0].endsWith(",lost1,lost2,techs1,techs2"));
+        QVERIFY(lines[0].endsWith(",lost1,lost2,techs1,techs2,outcome"));
         // The Bowman pays 105 for Fletching: 2 of 90 are left of 300.
         QVERIFY2(lines[1].startsWith("0,Westmarch,Bowman,2,Westmarch,Bowman,3,"), lines[1]);
-        QVERIFY2(lines[1].endsWith(",Fletching,"), lines[1]);
-        QVERIFY2(lines[4].endsWith(",SharperAxes,"), lines[4]);
-        QVERIFY2(lines[3].endsWith(",SharperAxes-ThickHide,"), lines[3]);
+        QVERIFY2(lines[1].left(lines[1].lastIndexOf(',')).endsWith(",Fletching,"), lines[1]);
+        QVERIFY2(lines[4].left(lines[4].lastIndexOf(',')).endsWith(",SharperAxes,"), lines[4]);
+        QVERIFY2(lines[3].left(lines[3].lastIndexOf(',')).endsWith(",SharperAxes-ThickHide,"), lines[3]);
 
         const Run summary = sim(QStringList(base) << "--format"
                                                   << "summary");

@@ -334,7 +334,7 @@ private slots:
         const QList<QByteArray> lines = csv.out.trimmed().split('\n');
         QCOMPARE(lines.first(),
                  QByteArray("cell,civ1,unit1,qty1,civ2,unit2,qty2,winner,survivors1,"
-                            "survivors2,rounds,value1,value2,lost1,lost2,techs1,techs2"));
+                            "survivors2,rounds,value1,value2,lost1,lost2,techs1,techs2,outcome"));
         QCOMPARE(lines.size(), 1 + 16); // four units against four
         QVERIFY2(lines.at(2).startsWith("1,Westmarch,Bowman,3,Westmarch,Axeman,3,"), lines.at(2));
         // One summary line on stderr, which is no terminal here.

@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(csv.status, 1);
         QCOMPARE(csv.out.count('\n'), 17);
         QVERIFY(!csv.out.contains("null") && !csv.out.contains("nan") && !csv.out.contains("inf"));
-        QVERIFY2(csv.out.contains(",overflow,overflow,overflow,overflow,,\n"), csv.out);
+        QVERIFY2(csv.out.contains(",overflow,overflow,overflow,overflow,,,draw\n"), csv.out);
         QVERIFY2(csv.err.contains("; 16 with values beyond the range of numbers (written as "
                                   "\"overflow\"): lower the weights\n"),
                  csv.err);

@@ -2,7 +2,7 @@
 // loaders: a unit line that does not convert stops loading silently, so only a
 // line count against UnitCount shows it.
 
-#include "analysis/Matrix.h"
+#include "analysis/compute/MatrixStream.h"
 #include "catalog/Catalog.h"
 #include "rules/EffectiveStats.h"
 #include "rules/TechCatalog.h"

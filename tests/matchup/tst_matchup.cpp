@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "analysis/TechSet.h"
+#include "analysis/compute/TechSet.h"
 #include "matchup/BattleCommand.h"
 #include "matchup/Matchup.h"
 #include "rules/EffectiveStats.h"

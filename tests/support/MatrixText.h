@@ -4,8 +4,11 @@
 // or JSON lines made the plain way, from the texts of its fields, to hold
 // the byte writers against.
 
-#include "analysis/MatrixTechs.h"
-#include "analysis/MatrixWriters.h"
+#include "analysis/compute/MatrixTechs.h"
+#include "analysis/formats/CsvText.h"
+#include "analysis/formats/MatrixWriter.h"
+#include "analysis/formats/OverflowText.h"
+#include "analysis/types/Outcome.h"
 #include "platform/JsonText.h"
 
 #include <QBuffer>
@@ -47,7 +50,8 @@ inline QByteArray CsvRowOfTexts(const Catalog& catalog, const MatrixCell& c) {
         f << value(c.Lost1) << value(c.Lost2);
     else
         f << QString() << QString();
-    f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2));
+    f << CsvField(TechNamesField(c.Techs1)) << CsvField(TechNamesField(c.Techs2))
+      << QString(OutcomeText(OutcomeOf(c.Ok, c.Battle)));
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
@@ -86,9 +90,9 @@ inline QByteArray JsonLineOfTexts(const Catalog& catalog, const MatrixCell& c) {
         o.addNull(QStringLiteral("lost1")).addNull(QStringLiteral("lost2"));
     }
     o.add(QStringLiteral("techs1"), TechNamesField(c.Techs1))
-        .add(QStringLiteral("techs2"), TechNamesField(c.Techs2));
+        .add(QStringLiteral("techs2"), TechNamesField(c.Techs2))
+        .add(QStringLiteral("outcome"), QString(OutcomeText(OutcomeOf(c.Ok, c.Battle))));
     return (o.text() + QLatin1Char('\n')).toUtf8();
 }
-
 
 } // namespace testsupport

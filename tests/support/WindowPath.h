@@ -3,8 +3,8 @@
 // The window's own way to a matchup, for tests that check an analysis against
 // it: units picked in the Matchup's lists, techs ticked in the dialog and SET.
 
-#include "analysis/Matrix.h"
-#include "analysis/TechSet.h"
+#include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/TechSet.h"
 #include "matchup/Matchup.h"
 #include "matchup/TechDialog.h"
 #include "rules/TechCatalog.h"

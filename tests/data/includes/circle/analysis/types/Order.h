@@ -1,0 +1,7 @@
+#pragma once
+
+#include "analysis/types/Price.h"
+
+struct Order {
+    int Count = 0;
+};

@@ -1,0 +1,7 @@
+#include "Price.h"
+
+#include "Order.h"
+
+int Total(int count) {
+    return Order{count}.Count;
+}

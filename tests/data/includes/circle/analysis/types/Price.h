@@ -1,0 +1,6 @@
+#pragma once
+
+struct Price {
+    int Gold = 0;
+};
+int Total(int count);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "cli/Command.h"
+
+struct Window {};

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "battle/Fight.h"
+
+struct Rule {};
