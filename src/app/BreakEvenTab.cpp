@@ -12,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const Combatant& SideOf(const BattleSetup& setup, Side side) {
@@ -148,28 +146,10 @@ void BreakEvenTab::showBreakEven(Side n, const BattleSetup& setup, bool ok,
         return;
     }
     m_breakEven[n] = r;
-    const Combatant& mine = SideOf(setup, n);
-    const Combatant& theirs = SideOf(setup, OtherSide(n));
-    const QString against = IntText(theirs.Quantity) + QLatin1Char(' ') + theirs.Unit.Name;
-    if (!r.found) {
-        label->setText(QStringLiteral("No quantity up to 100 of ") + mine.Unit.Name +
-                       QStringLiteral(" beats ") + against + QLatin1Char('.'));
+    // The command line's sentence, in the user's number format.
+    label->setText(BreakEvenSentence(setup, SideNumber(n), r, NumberStyle::Locale));
+    if (!r.found)
         return;
-    }
-    const double myValue = n == Side::One ? r.value1 : r.value2;
-    const double theirValue = n == Side::One ? r.value2 : r.value1;
-    const int survivors = n == Side::One ? r.battle.survivors1 : r.battle.survivors2;
-    QString text = IntText(r.quantity) + QLatin1Char(' ') + mine.Unit.Name +
-                   QStringLiteral(" beat ") + against + QStringLiteral(" after ") +
-                   RoundsText(r.battle.rounds) + QStringLiteral(", ") + IntText(survivors) +
-                   (survivors == 1 ? QStringLiteral(" survivor") : QStringLiteral(" survivors")) +
-                   QStringLiteral(". Value ") + DoubleText(myValue) + QStringLiteral(" against ") +
-                   DoubleText(theirValue);
-    if (theirValue > 0)
-        // Two decimals, as the command line gives it.
-        text +=
-            QStringLiteral(", ratio ") + DoubleText(std::round(myValue / theirValue * 100) / 100);
-    label->setText(text + QLatin1Char('.'));
     use->setText(QStringLiteral("Use %1").arg(r.quantity));
     use->setToolTip(
         QStringLiteral("Puts %1 into side %2's quantity box").arg(r.quantity).arg(SideNumber(n)));

@@ -10,12 +10,11 @@
 #include <vector>
 
 // The counters as a table: one row per candidate, in the ranking's order,
-// with its break-even quantity, values, survivors, rounds and techs.
+// with the command line's columns and cells (CounterColumn), numbers in the
+// user's locale.
 class CountersModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Civ, Unit, Quantity, Value, Ratio, Left, EnemyLeft, Rounds, TechNames, Columns };
-
     explicit CountersModel(QObject* parent = nullptr);
 
     // The rows of one search; techs (may be null) names their techs in tooltips.

@@ -298,9 +298,13 @@ void CountersTab::loadRow(int row) {
         m_lblStatus->setText(name + QStringLiteral(" could not be fought: nothing loaded."));
         return;
     }
+    // No quantity wins (neither can damage the other, or the enemy is too
+    // strong): there is no group to load.
     if (!r.Found) {
+        const QString note = CounterNote(r);
         m_lblStatus->setText(
-            QStringLiteral("No quantity up to 100 of %1 wins: nothing loaded.").arg(name));
+            QStringLiteral("No quantity up to 100 of %1 wins%2: nothing loaded.")
+                .arg(name, note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note)));
         return;
     }
     // A quantity found against another enemy would mislead.

@@ -41,6 +41,7 @@ private slots:
     void enemyLineNamesTheGroup();
     void rowLoadsIntoSide1_data();
     void rowLoadsIntoSide1();
+    void unwinnableRowLoadsNothing_data();
     void unwinnableRowLoadsNothing();
     void changesMarkTheResults_data();
     void changesMarkTheResults();
@@ -110,7 +111,8 @@ private:
     std::vector<CounterRow> core(const CounterQuery& q) const {
         return FindCounters(catalog(), *matchup->techCatalog(), q);
     }
-    // The tab's cells aligned as the command line aligns its table.
+    // The tab's header and cells, each column aligned as the tab aligns it,
+    // laid out as the command line lays out its table.
     QString tableText() const {
         const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
         std::vector<QStringList> lines(1);
@@ -122,6 +124,11 @@ private:
                 line.append(table->index(r, c).data().toString());
             lines.push_back(line);
         }
+        QList<bool> right;
+        for (int c = 0; c < table->columnCount(); ++c)
+            right.append(table->rowCount() > 0 &&
+                         (table->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                          Qt::AlignRight));
         std::vector<qsizetype> width(lines[0].size(), 0);
         for (const QStringList& line : lines)
             for (qsizetype k = 0; k < line.size(); ++k)
@@ -130,9 +137,8 @@ private:
         for (const QStringList& line : lines) {
             for (qsizetype k = 0; k < line.size(); ++k) {
                 const int w = int(width[size_t(k)]);
-                const bool number = k >= 2 && k <= 7;
                 out += (k > 0 ? QStringLiteral("  ") : QString()) +
-                       (number                ? line.at(k).rightJustified(w)
+                       (right.at(k)           ? line.at(k).rightJustified(w)
                         : k + 1 < line.size() ? line.at(k).leftJustified(w)
                                               : line.at(k));
             }
@@ -150,6 +156,7 @@ private:
             QCOMPARE(a.Unit.Unit, b.Unit.Unit);
             QCOMPARE(a.Ok, b.Ok);
             QCOMPARE(a.Found, b.Found);
+            QCOMPARE(a.NoFight, b.NoFight);
             QCOMPARE(a.Quantity, b.Quantity);
             QCOMPARE(a.Battle.winner, b.Battle.winner);
             QCOMPARE(a.Battle.survivors1, b.Battle.survivors1);
@@ -288,9 +295,27 @@ void TestCountersTab::tableEqualsCore() {
     const std::vector<CounterRow> rows = core(expected);
     QVERIFY(rows.size() >= size_t(19));
     compareRows(tab()->rows(), rows);
-    // Row for row and cell for cell what kelvador-sim counters prints.
+    // Row for row and cell for cell what kelvador-sim counters prints, its
+    // header, alignment and notes included.
     QCOMPARE(tableText(), CounterTable(catalog(), rows));
     QVERIFY(child<QLabel>("lblCountersStale")->isHidden());
+    // A noted row says its note when pointed at, in the command line's words.
+    const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QString note = CounterNote(rows[size_t(r)]);
+        QCOMPARE(table->index(r, CounterColumn::Note).data().toString(),
+                 note.isEmpty() ? QStringLiteral("-") : note);
+        if (note.isEmpty())
+            continue;
+        QCOMPARE(table->index(r, CounterColumn::Quantity).data(Qt::ToolTipRole).toString(), note);
+        if (!shown.contains(note))
+            shown.append(note);
+    }
+    // Among the candidates of each set-up here are some that cannot fight
+    // side 2's unit and some that it cannot hurt.
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"cannot be hurt", "no fight"}));
 }
 
 void TestCountersTab::filtersPassThrough_data() {
@@ -434,39 +459,63 @@ void TestCountersTab::rowLoadsIntoSide1() {
                                 .arg(MatrixUnitName(catalog(), chosen.Unit))));
 }
 
+void TestCountersTab::unwinnableRowLoadsNothing_data() {
+    QTest::addColumn<QString>("unit"); // an Ardani candidate against 5 Cliff Harriers
+    QTest::addColumn<bool>("noFight");
+    QTest::addColumn<QString>("status"); // after the row's double-click
+    // Melee land units cannot reach a flyer: the Pikeman never wins.
+    QTest::newRow("no quantity wins")
+        << "Pikeman" << false << "No quantity up to 100 of Pikeman wins: nothing loaded.";
+    // Two flying melee groups cannot hurt each other: the battle would name
+    // the larger group the winner after 0 rounds, but that is no win.
+    QTest::newRow("no fight") << "Storm Heron" << true
+                              << "No quantity up to 100 of Storm Heron wins (no fight): nothing "
+                                 "loaded.";
+}
+
 void TestCountersTab::unwinnableRowLoadsNothing() {
+    QFETCH(QString, unit);
+    QFETCH(bool, noFight);
+    QFETCH(QString, status);
     pick(Side::One, QStringLiteral("Ardani"), QStringLiteral("Bowman"), QStringLiteral("10"));
     pick(Side::Two, QStringLiteral("Belmori"), QStringLiteral("Cliff Harrier"),
          QStringLiteral("5"));
     choose(0, 0);
     QVERIFY(find());
-    // Melee land units cannot reach a flyer: the Pikeman never wins.
-    const MatrixUnit pikeman = unitOf(QStringLiteral("Ardani"), QStringLiteral("Pikeman"));
-    const int row = rowWhere([&pikeman](const CounterRow& r) {
-        return r.Unit.Civ == pikeman.Civ && r.Unit.Unit == pikeman.Unit;
+    const MatrixUnit wanted = unitOf(QStringLiteral("Ardani"), unit);
+    const int row = rowWhere([&wanted](const CounterRow& r) {
+        return r.Unit.Civ == wanted.Civ && r.Unit.Unit == wanted.Unit;
     });
     QVERIFY(row >= 0);
-    QVERIFY(!tab()->rows()[size_t(row)].Found);
+    const CounterRow& found = tab()->rows()[size_t(row)];
+    QVERIFY(found.Ok);
+    QVERIFY(!found.Found);
+    QCOMPARE(found.NoFight, noFight);
+    // The figures are those of 100, whatever the battle's own winner field says.
+    QCOMPARE(found.Quantity, 100);
+    if (noFight) {
+        QCOMPARE(found.Battle.rounds, 0);
+        QCOMPARE(found.Battle.survivors1, 100);
+        QCOMPARE(found.Battle.winner, 1);
+    }
     const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
     const auto text = [table](int r, int c) { return table->index(r, c).data().toString(); };
-    QCOMPARE(text(row, CountersModel::Quantity), QStringLiteral("none"));
-    // The unwinnable come last.
-    for (int k = row; k < table->rowCount(); ++k)
-        QCOMPARE(text(k, CountersModel::Quantity), QStringLiteral("none"));
-
-    // Two flying melee groups cannot hurt each other: the larger one is named
-    // the winner after 0 rounds, which the row says.
-    const MatrixUnit heron = unitOf(QStringLiteral("Ardani"), QStringLiteral("Storm Heron"));
-    const int noFight = rowWhere([&heron](const CounterRow& r) {
-        return r.Unit.Civ == heron.Civ && r.Unit.Unit == heron.Unit;
-    });
-    QVERIFY(noFight >= 0 && noFight < row);
-    QCOMPARE(tab()->rows()[size_t(noFight)].Quantity, 6);
-    QCOMPARE(tab()->rows()[size_t(noFight)].Battle.rounds, 0);
-    QVERIFY(table->index(noFight, CountersModel::Quantity)
-                .data(Qt::ToolTipRole)
-                .toString()
-                .startsWith(QStringLiteral("Won without a fight")));
+    QCOMPARE(text(row, CounterColumn::Quantity), QStringLiteral("none"));
+    QCOMPARE(text(row, CounterColumn::Note),
+             noFight ? QStringLiteral("no fight") : QStringLiteral("-"));
+    QCOMPARE(table->index(row, CounterColumn::Value).data(Qt::ToolTipRole).toString(),
+             noFight ? CounterNote(found)
+                     : QStringLiteral("No quantity up to 100 wins: the figures are of 100"));
+    // Every winner comes first; then those that cannot fight, then the rest
+    // of those that never win.
+    for (int k = 0; k < table->rowCount(); ++k) {
+        const CounterRow& r = tab()->rows()[size_t(k)];
+        QCOMPARE(text(k, CounterColumn::Quantity) == QLatin1String("none"), !r.Found);
+        if (k < row && noFight)
+            QVERIFY(r.Found || r.NoFight);
+        if (k > row)
+            QVERIFY(!r.Found && (noFight || !r.NoFight));
+    }
     QVERIFY(child<QLabel>("lblCountersStatus")
                 ->text()
                 .contains(QStringLiteral("; the others come last, with the quantity \"none\".")));
@@ -476,8 +525,7 @@ void TestCountersTab::unwinnableRowLoadsNothing() {
     doubleClickRow(row);
     QCOMPARE(changed.count(), 0);
     QVERIFY(matchup->side(Side::One) == before);
-    QCOMPARE(child<QLabel>("lblCountersStatus")->text(),
-             QStringLiteral("No quantity up to 100 of Pikeman wins: nothing loaded."));
+    QCOMPARE(child<QLabel>("lblCountersStatus")->text(), status);
 }
 
 void TestCountersTab::changesMarkTheResults_data() {

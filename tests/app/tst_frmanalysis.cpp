@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,7 @@ private slots:
     void chartSeriesAreTheRounds_data();
     void chartSeriesAreTheRounds();
     void olderResultIsNamed();
+    void breakEvenEqualsCore_data();
     void breakEvenEqualsCore();
     void matchValue();
     void matrixEqualsCore();
@@ -89,6 +91,28 @@ private:
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSet"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Picks an entry of the main window's list by its text.
+    void pickText(const char* comboName, const QString& text) {
+        const int index = Control<QComboBox>(window.get(), comboName)->findText(text);
+        if (index < 0)
+            qFatal("no %s in %s", qPrintable(text), comboName);
+        Pick(window.get(), comboName, index);
+    }
+    // What kelvador-sim break-even prints for the main window's set-up: side
+    // 1's smallest winning quantity against side 2's group.
+    QString commandLineBreakEven() {
+        QStringList args = analysis->commandArguments();
+        const qsizetype qty1 = args.indexOf(QStringLiteral("--qty1"));
+        if (qty1 >= 0)
+            args.remove(qty1, 2);
+        QProcess sim;
+        sim.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"),
+                  QStringList{QStringLiteral("break-even")} + args);
+        if (!sim.waitForFinished(30000) || sim.exitCode() != 0)
+            return QStringLiteral("kelvador-sim failed: ") +
+                   QString::fromUtf8(sim.readAllStandardError());
+        return QString::fromUtf8(sim.readAllStandardOutput()).chopped(1);
     }
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
     bool runMatrix(int rows, int columns) {
@@ -214,10 +238,54 @@ void TestFrmAnalysis::olderResultIsNamed() {
     QVERIFY(!stale->isHidden());
 }
 
+void TestFrmAnalysis::breakEvenEqualsCore_data() {
+    QTest::addColumn<bool>("shipped"); // the shipped data, else the small test data
+    QTest::addColumn<QString>("unit1");
+    QTest::addColumn<QString>("civ2");
+    QTest::addColumn<QString>("unit2");
+    QTest::addColumn<QString>("qty2");
+    QTest::addColumn<bool>("comma"); // run in a locale whose decimal separator is ","
+    QTest::newRow("found") << false << "Pikeman"
+                           << "Belmori"
+                           << "Crawler"
+                           << "10" << false;
+    QTest::newRow("found, decimal comma") << false << "Pikeman"
+                                          << "Belmori"
+                                          << "Crawler"
+                                          << "10" << true;
+    // A ship and a land melee unit cannot reach each other, whichever side is searched.
+    QTest::newRow("no fight") << true << "Pikeman"
+                              << "Ardani"
+                              << "Prow Ram"
+                              << "4" << false;
+}
+
 void TestFrmAnalysis::breakEvenEqualsCore() {
-    Pick(window.get(), "cboCiv2", 1);
-    Pick(window.get(), "cboUnit2", 0); // Crawler
+    QFETCH(bool, shipped);
+    QFETCH(QString, unit1);
+    QFETCH(QString, civ2);
+    QFETCH(QString, unit2);
+    QFETCH(QString, qty2);
+    QFETCH(bool, comma);
+    if (shipped) {
+        window = std::make_unique<MainWindow>(
+            WindowPaths::Under(QStringLiteral(KELVADOR_PROGRAM_DIR)), fakes.seams());
+        QVERIFY(window->Load());
+    }
+    pickText("cboCiv1", QStringLiteral("Ardani"));
+    pickText("cboUnit1", unit1);
+    pickText("cboCiv2", civ2);
+    pickText("cboUnit2", unit2);
+    Control<QLineEdit>(window.get(), "txtQty2")->setText(qty2);
     open();
+    const QString commandLine = commandLineBreakEven();
+    // The numbers as the user's locale writes them, from here to the end.
+    struct LocaleBack {
+        QByteArray was = std::setlocale(LC_ALL, nullptr);
+        ~LocaleBack() { std::setlocale(LC_ALL, was.constData()); }
+    } localeBack;
+    if (comma && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed");
     QSignalSpy shown(analysis, &FrmAnalysis::breakEvenShown);
     // Each side in turn: "Use" on side 1 changes the set-up that side 2's
     // result was found for, so the search runs again.
@@ -228,9 +296,11 @@ void TestFrmAnalysis::breakEvenEqualsCore() {
         QString message;
         BreakEvenResult expected;
         QVERIFY(FindBreakEven(setup, side, ValueWeights{}, &expected, &message));
+        QCOMPARE(expected.noFight, shipped);
         const auto got = analysis->breakEven(*SideOfNumber(side));
         QVERIFY(got);
         QCOMPARE(got->found, expected.found);
+        QCOMPARE(got->noFight, expected.noFight);
         QCOMPARE(got->quantity, expected.quantity);
         QCOMPARE(got->battle.survivors1, expected.battle.survivors1);
         QCOMPARE(got->battle.survivors2, expected.battle.survivors2);
@@ -238,22 +308,24 @@ void TestFrmAnalysis::breakEvenEqualsCore() {
         QCOMPARE(got->value2, expected.value2);
         auto* use = child<QPushButton>(side == 1 ? "btnUse1" : "btnUse2");
         const QString label = child<QLabel>(side == 1 ? "lblBreakEven1" : "lblBreakEven2")->text();
+        // The command line's sentence, in the user's number format.
+        QCOMPARE(label, BreakEvenSentence(setup, side, expected, NumberStyle::Locale));
+        if (side == 1)
+            QCOMPARE(label, comma ? QString(commandLine).replace(QLatin1Char('.'), QLatin1Char(','))
+                                  : commandLine);
         QCOMPARE(use->isEnabled(), expected.found);
         if (!expected.found)
             continue;
-        const int survivors = side == 1 ? expected.battle.survivors1 : expected.battle.survivors2;
-        QVERIFY2(label.startsWith(IntText(expected.quantity) + QLatin1Char(' ')),
-                 qPrintable(label));
-        QVERIFY2(label.contains(QStringLiteral(", %1 survivor").arg(survivors)), qPrintable(label));
-        // The ratio to two decimals at most, as the command line gives it.
+        // The ratio to two decimals, in the locale's format.
         const double ratio =
             side == 1 ? expected.value1 / expected.value2 : expected.value2 / expected.value1;
-        const auto match =
-            QRegularExpression(QStringLiteral(", ratio (\\d+(?:[.,]\\d{1,2})?)\\.$")).match(label);
+        const auto match = QRegularExpression(comma ? QStringLiteral("\\((\\d+,\\d\\d)\\)$")
+                                                    : QStringLiteral("\\((\\d+\\.\\d\\d)\\)$"))
+                               .match(label);
         QVERIFY2(match.hasMatch(), qPrintable(label));
-        double shown = 0;
-        QVERIFY(ReadLocaleDouble(match.captured(1), &shown));
-        QVERIFY2(std::abs(shown - ratio) <= 0.005 + 1e-12, qPrintable(label));
+        double ratioShown = 0;
+        QVERIFY(ReadLocaleDouble(match.captured(1), &ratioShown));
+        QVERIFY2(std::abs(ratioShown - ratio) <= 0.005 + 1e-12, qPrintable(label));
         use->click();
         QCOMPARE(Control<QLineEdit>(window.get(), side == 1 ? "txtQty1" : "txtQty2")->text(),
                  IntText(expected.quantity));
