@@ -157,21 +157,6 @@ QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int r
 QString MatrixModel::cellToolTip(const MatrixCell& c) const {
     const int row = static_cast<int>(c.Index / unitColumns());
     const int column = static_cast<int>(c.Index % unitColumns());
-    const QString a = m_rowNames.value(row);
-    const QString b = m_columnNames.value(column);
-    QString text = IntText(c.Quantity1) + QLatin1Char(' ') + a + QStringLiteral(" against ") +
-                   IntText(c.Quantity2) + QLatin1Char(' ') + b + QLatin1Char('\n');
-    if (!c.Ok)
-        return text + QStringLiteral("Not fought: ") + c.Message;
-    const BattleResult& r = c.Battle;
-    text += r.winner == 0 ? QStringLiteral("Draw")
-                          : QStringLiteral("Won by ") + (r.winner == 1 ? a : b);
-    text += QStringLiteral(" after ") + RoundsText(r.rounds) + QLatin1Char('\n');
-    text += QStringLiteral("Survivors: ") + IntText(r.survivors1) + QStringLiteral(" and ") +
-            IntText(r.survivors2) + QLatin1Char('\n');
-    text += QStringLiteral("Value: ") + DoubleText(c.Value1) + QStringLiteral(" and ") +
-            DoubleText(c.Value2) + QLatin1Char('\n');
-    text += QStringLiteral("Value lost: ") + DoubleText(c.Lost1) + QStringLiteral(" and ") +
-            DoubleText(c.Lost2);
-    return text;
+    return MatrixCellTip(c, m_rowNames.value(row), m_columnNames.value(column),
+                         NumberStyle::Locale);
 }

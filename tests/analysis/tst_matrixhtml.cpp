@@ -313,25 +313,31 @@ private slots:
         QTest::addColumn<QList<int>>("winners");   // side 1's battles, one per column
         QTest::addColumn<QList<int>>("harmless");  // columns where side 1 deals no damage
         QTest::addColumn<QList<int>>("failed");    // columns not fought
+        QTest::addColumn<QList<int>>("idle");      // columns where neither side deals damage
         QTest::addColumn<QStringList>("expected"); // battles .. win share there
         QTest::newRow("two of three") << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{}
-                                      << QStringList{"3", "2", "0", "1", "67 %", "3", "67 %"};
-        // Left out, as the summary CSV and the window leave it out.
+                                      << QList<int>{}
+                                      << QStringList{"3", "2", "0", "1", "0", "0", "67 %", "3", "67 %"};
+        // Counted apart, never in the share, as in the summary CSV and the window.
         QTest::newRow("a draw, a failed battle")
-            << QList<int>{1, 0, 1} << QList<int>{} << QList<int>{2}
-            << QStringList{"2", "1", "1", "0", "50 %", "2", "50 %"};
+            << QList<int>{1, 0, 1} << QList<int>{} << QList<int>{2} << QList<int>{}
+            << QStringList{"3", "1", "1", "0", "0", "1", "50 %", "2", "50 %"};
+        QTest::newRow("a win without a fight")
+            << QList<int>{1, 2, 1} << QList<int>{} << QList<int>{} << QList<int>{2}
+            << QStringList{"3", "1", "0", "1", "1", "0", "50 %", "2", "50 %"};
         QTest::newRow("won only where it cannot be hurt")
-            << QList<int>{1, 2, 2} << QList<int>{1, 2} << QList<int>{}
-            << QStringList{"3", "1", "0", "2", "33 %", "1", "100 %"};
+            << QList<int>{1, 2, 2} << QList<int>{1, 2} << QList<int>{} << QList<int>{}
+            << QStringList{"3", "1", "0", "2", "0", "0", "33 %", "1", "100 %"};
         QTest::newRow("never both dealing damage")
-            << QList<int>{2, 2, 2} << QList<int>{0, 1, 2} << QList<int>{}
-            << QStringList{"3", "0", "0", "3", "0 %", "0", "-"};
+            << QList<int>{2, 2, 2} << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{}
+            << QStringList{"3", "0", "0", "3", "0", "0", "0 %", "0", "-"};
     }
 
     void summaryCounts() {
         QFETCH(QList<int>, winners);
         QFETCH(QList<int>, harmless);
         QFETCH(QList<int>, failed);
+        QFETCH(QList<int>, idle);
         QFETCH(QStringList, expected);
         const Catalog catalog =
             threeUnits(QStringLiteral("Norsa"),
@@ -339,6 +345,8 @@ private slots:
         std::vector<MatrixCell> cells;
         for (qint64 k = 0; k < 3; ++k) {
             MatrixCell c = cell(k, winners[k], harmless.contains(k) ? 0.0f : 2.5f);
+            if (idle.contains(k))
+                c.Battle.hitDamage1 = c.Battle.hitDamage2 = 0;
             if (failed.contains(k)) {
                 c.Ok = false;
                 c.Message = QStringLiteral("not planned");
@@ -350,9 +358,9 @@ private slots:
         QCOMPARE(summary.size(), 3); // the first row fought, the others not (a shard)
         QCOMPARE(summary[0].mid(0, 4), (QStringList{"Spear", "Norsa", "Archaic", "land"}));
         QCOMPARE(summary[0].mid(4), expected);
-        QCOMPARE(summary[1].mid(4), (QStringList{"0", "0", "0", "0", "-", "0", "-"}));
+        QCOMPARE(summary[1].mid(4), (QStringList{"0", "0", "0", "0", "0", "0", "-", "0", "-"}));
         // The matrix's row share is the same text.
-        QCOMPARE(pageData(page)["rows"][0][3].toString(), expected.at(4));
+        QCOMPARE(pageData(page)["rows"][0][3].toString(), expected.at(6));
         // And the summary CSV counts the same.
         const MatrixSummary tally = SummarizeMatrix(handRun(catalog, cells));
         QCOMPARE(QString::number(tally.Rows[0].Cells), expected.at(0));
@@ -396,6 +404,12 @@ private slots:
         QTest::newRow("draw") << cell(0, 0)
                               << head + "Draw after 12 rounds\nSurvivors: 0 and 0\nValue: 500 "
                                         "and 600\nValue lost: 500 and 600";
+        MatrixCell idle = cell(0, 1, 0.0f, 0.0f);
+        idle.Battle.rounds = 0;
+        QTest::newRow("no fight, though the battle names a winner")
+            << idle
+            << head + "No fight: neither can damage the other\nSurvivors: 4 and 0\nValue: 500 "
+                      "and 600\nValue lost: 300 and 600";
         MatrixCell huge = cell(0, 1);
         huge.Value2 = std::numeric_limits<double>::infinity();
         huge.Lost1 = 12.25;
@@ -449,6 +463,8 @@ private slots:
         QTest::addColumn<QList<int>>("rgb");
         QTest::addColumn<bool>("white");
         QTest::newRow("not fought") << false << 1 << 0.0 << QList<int>{90, 90, 90} << true;
+        // Neither side can damage the other: the battle names a winner, the look does not.
+        QTest::newRow("no fight") << true << -1 << 0.0 << QList<int>{245, 245, 245} << false;
         QTest::newRow("draw") << true << 0 << 100.0 << QList<int>{225, 225, 225} << false;
         QTest::newRow("side 1 kept all") << true << 1 << 0.0 << QList<int>{40, 110, 220} << false;
         QTest::newRow("side 2 kept half")
@@ -466,7 +482,8 @@ private slots:
         QFETCH(bool, white);
         MatrixCell c;
         c.Ok = ok;
-        c.Battle.winner = winner;
+        c.Battle.winner = winner < 0 ? 1 : winner;
+        c.Battle.hitDamage1 = c.Battle.hitDamage2 = winner < 0 ? 0.0f : 1.0f;
         c.Value1 = c.Value2 = 100;
         (winner == 2 ? c.Lost2 : c.Lost1) = lost;
         const MatrixCellColour colour = MatrixMarginColour(c);

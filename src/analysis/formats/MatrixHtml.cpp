@@ -91,10 +91,6 @@ QString techSetText(const TechSet& set) {
 }
 
 // A value as the page shows it: a number, or the overflow text.
-QString valueText(double value) {
-    return std::isfinite(value) ? JsonNumber(value) : OverflowText;
-}
-
 } // namespace
 
 QString TechSetsText(const MatrixQuery& query) {
@@ -105,26 +101,14 @@ QString TechSetsText(const MatrixQuery& query) {
 }
 
 QString MatrixPageTip(const MatrixCell& c, const QString& row, const QString& column) {
-    QString t = QString::number(c.Quantity1) + QLatin1Char(' ') + row +
-                QStringLiteral(" against ") + QString::number(c.Quantity2) + QLatin1Char(' ') +
-                column + QLatin1Char('\n');
-    const QString values = QStringLiteral("Value: ") + valueText(c.Value1) +
-                           QStringLiteral(" and ") + valueText(c.Value2);
-    if (!c.Ok)
-        return t + QStringLiteral("Not fought: ") +
-               QString(c.Message)
-                   .replace(RowMark.front(), QChar(QChar::ReplacementCharacter))
-                   .replace(ColumnMark.front(), QChar(QChar::ReplacementCharacter)) +
-               QLatin1Char('\n') + values;
-    const BattleResult& b = c.Battle;
-    t += b.winner == 0 ? QStringLiteral("Draw")
-                       : QStringLiteral("Won by ") + (b.winner == 1 ? row : column);
-    t += QStringLiteral(" after ") + QString::number(b.rounds) +
-         (b.rounds == 1 ? QStringLiteral(" round\n") : QStringLiteral(" rounds\n"));
-    return t + QStringLiteral("Survivors: ") + QString::number(b.survivors1) +
-           QStringLiteral(" and ") + QString::number(b.survivors2) + QLatin1Char('\n') + values +
-           QStringLiteral("\nValue lost: ") + valueText(c.Lost1) + QStringLiteral(" and ") +
-           valueText(c.Lost2);
+    if (c.Ok)
+        return MatrixCellTip(c, row, column, NumberStyle::Plain);
+    // The page marks where unit names go with two characters that a message
+    // must not hold.
+    MatrixCell shown = c;
+    shown.Message.replace(RowMark.front(), QChar(QChar::ReplacementCharacter))
+        .replace(ColumnMark.front(), QChar(QChar::ReplacementCharacter));
+    return MatrixCellTip(shown, row, column, NumberStyle::Plain);
 }
 
 QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const MatrixRun& run) {
@@ -202,10 +186,11 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
 
     // The summary, written out in full so that it reads without the script.
     out += QStringLiteral(
-        "<h2>Side-1 units</h2>\n<p>Each unit's battles as side 1, and the share it won: of all its "
-        "battles, and of those where both sides deal damage (land melee units, for one, cannot "
-        "hurt flyers or ships, so those battles say little). A battle that could not be fought "
-        "is left out of them. Click a header to sort; the first click puts the highest "
+        "<h2>Side-1 units</h2>\n<p>Each unit's battles as side 1, and the share it won: of the "
+        "battles it won, lost or drew, and of those where both sides deal damage (land melee "
+        "units, for one, cannot hurt flyers or ships, so those battles say little). A battle in "
+        "which neither side can damage the other (no fight) and one that could not be fought are "
+        "counted apart, never as a win. Click a header to sort; the first click puts the highest "
         "first.</p>\n<p class=\"filters\"><label>Civilization <select id=\"fciv\">"
         "<option value=\"\">all</option>");
     QMap<int, bool> civs;
@@ -230,7 +215,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "<option value=\"air\">air</option></select></label></p>\n"
         "<div class=\"wrap short\"><table id=\"summary\" class=\"sortable\">\n<thead>\n<tr>");
     for (const char* head : {"Unit", "Civilization", "Age", "Kind", "Battles", "Wins", "Draws",
-                             "Losses", "Win share", "Both deal damage", "Win share there"})
+                             "Losses", "No fight", "Not fought", "Win share", "Both deal damage",
+                             "Win share there"})
         out += QStringLiteral("<th>") + QLatin1String(head) +
                QStringLiteral("<span class=\"dir\"></span></th>");
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
@@ -247,6 +233,8 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
                kindOf(unit) + QStringLiteral("</td><td>") + QString::number(t.Cells) +
                QStringLiteral("</td><td>") + QString::number(t.Wins) + QStringLiteral("</td><td>") +
                QString::number(t.Draws) + QStringLiteral("</td><td>") + QString::number(t.Losses) +
+               QStringLiteral("</td><td>") + QString::number(t.NoFights) +
+               QStringLiteral("</td><td>") + QString::number(t.NotFought) +
                QStringLiteral("</td>") + shareCell(t.HasShare(), t.Share()) +
                QStringLiteral("<td>") + QString::number(t.BothDamageCells) +
                QStringLiteral("</td>") + shareCell(t.HasBothDamageShare(), t.BothDamageShare()) +
@@ -258,6 +246,7 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "<h2>Matrix</h2>\n<p><span class=\"k\" style=\"background:#286edc\"></span>side 1 won"
         "<span class=\"k\" style=\"background:#dc3228\"></span>side 2 won"
         "<span class=\"k\" style=\"background:#e1e1e1\"></span>draw"
+        "<span class=\"k\" style=\"background:#f5f5f5\"></span>no fight"
         "<span class=\"k\" style=\"background:#5a5a5a\"></span>not fought; the deeper the colour, "
         "the more of its value the winner kept. A cell shows the survivors of both sides; its "
         "tooltip the whole battle. Click a unit to sort the rows by that column, or the win share "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/types/MatrixCell.h"
+#include "analysis/types/NumberStyle.h"
 
 #include <QString>
 
@@ -14,8 +15,8 @@ QString WinShareText(double share);
 
 // A cell's background: white towards blue where side 1 won, towards red where
 // side 2 won, the deeper the more of its value the winner kept (MatrixMargin);
-// light grey for a draw; dark grey with white text for a battle that could not
-// be fought.
+// light grey for a draw; a paler grey where neither side can damage the other;
+// dark grey with white text for a battle that could not be fought.
 struct MatrixCellColour {
     int Red = 0;
     int Green = 0;
@@ -25,3 +26,8 @@ struct MatrixCellColour {
     bool operator==(const MatrixCellColour&) const = default;
 };
 MatrixCellColour MatrixMarginColour(const MatrixCell& cell);
+
+// A cell's tooltip, the same words on the page and in the window: the groups,
+// the outcome, survivors, values and values lost. row and column name the units.
+QString MatrixCellTip(const MatrixCell& cell, const QString& row, const QString& column,
+                      NumberStyle style);
