@@ -54,16 +54,18 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
     UnitTechs result;
     result.unit = unit;
     Accumulators acc; // opening and SET together zero all of them
+    std::vector<TechRecord> shown;
+    std::vector<size_t> applied; // into shown
     if (set.kind != TechSet::None) {
-        const std::vector<TechRecord> shown =
-            ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
+        shown = ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
         // A unit whose dialog lists nothing offers no SET.
         if (!shown.empty()) {
             QString code;
-            for (const TechRecord& tech : shown) {
+            for (size_t k = 0; k < shown.size(); ++k) {
+                const TechRecord& tech = shown[k];
                 bool ticked = set.kind == TechSet::All;
-                for (int k = 0; !ticked && k < set.names.size(); ++k)
-                    ticked = namedBy(tech, set.names.at(k));
+                for (int n = 0; !ticked && n < set.names.size(); ++n)
+                    ticked = namedBy(tech, set.names.at(n));
                 // SET judges the restriction again; against the enemy the list was
                 // built for it always admits, as it does in the window.
                 if (!ticked ||
@@ -71,6 +73,7 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
                                         tech.DisplayName, false, nullptr))
                     continue;
                 AddTechEffects(acc, tech);
+                applied.push_back(k);
                 result.costs.Food = result.costs.Food + static_cast<qint32>(tech.CostFood);
                 result.costs.Wood = result.costs.Wood + static_cast<qint32>(tech.CostWood);
                 result.costs.Gold = result.costs.Gold + static_cast<qint32>(tech.CostGold);
@@ -87,6 +90,12 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
         }
     }
     result.ok = ComputeEffectiveStats(result.unit, acc);
+    if (!result.ok) {
+        std::vector<TechRecord> techs;
+        for (const size_t k : applied)
+            techs.push_back(shown[k]);
+        result.overflowTech = OverflowingTech(unit, techs);
+    }
     return result;
 }
 
@@ -99,8 +108,8 @@ MatchupTechs ApplyTechSets(const TechSet& set1, const UnitRecord& unit1, const T
     if (!m.Ok) {
         const UnitRecord& unit = m.Side1.ok ? unit2 : unit1;
         const UnitRecord& enemy = m.Side1.ok ? unit1 : unit2;
-        m.Message = QStringLiteral("The techs of %1 against %2 take its statistics out of range")
-                        .arg(unit.Name, enemy.Name);
+        m.Message = TechOverflowMessage(unit.Name, enemy.Name,
+                                        m.Side1.ok ? m.Side2.overflowTech : m.Side1.overflowTech);
     }
     return m;
 }

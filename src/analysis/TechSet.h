@@ -31,6 +31,7 @@ QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog);
 // the applied-tech text of the upgrades line.
 struct UnitTechs {
     bool ok = true;      // false: a formula overflowed; the unit cannot fight so
+    QString overflowTech; // then the Name of the tech that overflowed it
     UnitRecord unit;     // effective fields computed; TechCode as SET stores it
     QStringList names;   // Names of the applied techs, in box order
     TechCosts costs;     // their summed costs
