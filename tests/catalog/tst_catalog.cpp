@@ -327,8 +327,15 @@ void TestCatalog::dataLines_data() {
     QTest::newRow("a lone line end is one empty line") << "\n" << QStringList{""};
     QTest::newRow("empty line inside") << "a\n\nb" << QStringList{"a", "", "b"};
     QTest::newRow("empty line at the end") << "a\n\n" << QStringList{"a", ""};
-    QTest::newRow("only one CR is part of the end") << "a\r\r\n" << QStringList{"a\r"};
-    QTest::newRow("a CR alone ends no line") << "a\rb" << QStringList{"a\rb"};
+    // CR alone ends a line as LF and CR LF do, in any mix.
+    QTest::newRow("CR after the last line") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("CR alone between lines") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("CR CR LF is an empty line") << "a\r\r\n" << QStringList{"a", ""};
+    QTest::newRow("LF CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("all three mixed") << "a\rb\nc\r\nd\r\ne\nf\rg"
+                                     << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+    QTest::newRow("CR lines before an LF far away") << "a\rb\rc\rd\ne"
+                                                    << QStringList{"a", "b", "c", "d", "e"};
 }
 
 void TestCatalog::dataLines() {
