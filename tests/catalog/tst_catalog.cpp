@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using testsupport::writeFile;
 
 using Counts = QList<int>;
@@ -44,6 +46,8 @@ private slots:
     void ageName();
     void dataLines_data();
     void dataLines();
+    void unitFilesThatAreNotData_data();
+    void unitFilesThatAreNotData();
 };
 
 // Which units and civilizations survive each kind of file, and how loading ends.
@@ -347,6 +351,54 @@ void TestCatalog::dataLines() {
     while (reader.next(&line))
         read.append(line.toString());
     QCOMPARE(read, lines);
+}
+
+
+// A unit file that is no regular file, or is larger than any data file, stops
+// the load before anything is read from it (no hang on a FIFO, no memory eaten
+// by a device); what came before it stays, as for any other stop.
+void TestCatalog::unitFilesThatAreNotData_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("link to /dev/zero")
+        << "device" << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("FIFO") << "fifo" << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("folder") << "folder" << "it is a folder";
+    QTest::newRow("one byte over 64 MB") << "huge" << "it is larger than 64 MB";
+}
+
+void TestCatalog::unitFilesThatAreNotData() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), "first.txt\nsecond.txt\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("first.txt")),
+                      "Unit;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    if (kind == QLatin1String("device")) {
+        if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+            QSKIP("no /dev/zero here");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), second));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(second).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("second.txt")));
+    } else {
+        QFile huge(second);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(MaxDataFileSize + 1)); // sparse: no room taken
+    }
+    Catalog catalog;
+    const LoadOutcome outcome = LoadCatalog(catalog, dir.path(), QStringLiteral("."));
+    QCOMPARE(outcome.kind, LoadOutcome::Stopped);
+    QCOMPARE(outcome.detail, QDir::toNativeSeparators(second) + QStringLiteral(" cannot be read: ") +
+                                 why);
+    QCOMPARE(counts(catalog), Counts({1, 0}));
+
+    QString text;
+    QString reason;
+    QVERIFY(!ReadDataText(second, &text, &reason));
+    QCOMPARE(reason, why);
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)
