@@ -31,12 +31,13 @@ QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog);
 // the applied-tech text of the upgrades line.
 struct UnitTechs {
     bool ok = true;      // false: a formula overflowed; the unit cannot fight so
-    QString overflowTech; // then the Name of the tech that overflowed it
     UnitRecord unit;     // effective fields computed; TechCode as SET stores it
     QStringList names;   // Names of the applied techs, in box order
     TechCosts costs;     // their summed costs
     QString currentTech; // "Sharp Edge, Spear Wall", "None" after SET with nothing ticked,
                          // empty when no SET happened (set none, or nothing listed)
+    // Where ok is false: the Name of the tech that took the unit out of range.
+    QString overflowTech;
 };
 
 // The techs of a set for unit against enemy. The dialog lists the techs of the

@@ -238,8 +238,7 @@ int LoadData(Setup& setup, const QString& dataDir, bool lenient, QTextStream& er
             for (int c = 0; c < 5; ++c)
                 if (costs[c] < 0) {
                     err << Program
-                        << costText(path, entryLine(path, j), 2 + c, UnitFieldName(2 + c),
-                                    costs[c])
+                        << costText(path, entryLine(path, j), 2 + c, UnitFieldName(2 + c), costs[c])
                         << '\n';
                     return DataError;
                 }
@@ -281,8 +280,8 @@ int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err) {
             if (costs[c] < 0) {
                 const QString file = dataDir + QStringLiteral("/techs.txt");
                 err << Program
-                    << costText(file, entryLine(file, k), 3 + c,
-                                QString::fromLatin1(costFields[c]), costs[c])
+                    << costText(file, entryLine(file, k), 3 + c, QString::fromLatin1(costFields[c]),
+                                costs[c])
                     << '\n';
                 return DataError;
             }

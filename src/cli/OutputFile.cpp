@@ -124,8 +124,7 @@ bool unnamedTemporaryFilesAllowed() {
 
 // "name.a1B2c3": six letters or digits that did not exist beside the target.
 QByteArray temporaryNameFor(const QByteArray& target) {
-    static const char letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
     QByteArray name = target + '.';
@@ -171,7 +170,8 @@ bool mountedOnItsOwn(const QByteArray& file, const struct stat& fileInfo) {
 // What a symbolic link holds, as it was written.
 QByteArray linkText(const QByteArray& link) {
     QByteArray text(PATH_MAX, '\0');
-    const ssize_t size = ::readlink(link.constData(), text.data(), static_cast<size_t>(text.size()));
+    const ssize_t size =
+        ::readlink(link.constData(), text.data(), static_cast<size_t>(text.size()));
     text.resize(size < 0 ? 0 : size);
     return text;
 }
@@ -281,8 +281,8 @@ bool OutputFile::openTruncated(bool followLink) {
     const QByteArray name = QFile::encodeName(path_);
     // Never created here: the file was found, and a name that has gone since
     // is not made anew somewhere a link might now lead.
-    const int fd = ::open(name.constData(),
-                          O_WRONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return fail(qt_error_string(errno));
     struct stat info {};

@@ -324,8 +324,9 @@ private slots:
         QVERIFY(!m.Ok);
         QVERIFY(m.Side1.ok && !m.Side2.ok);
         QCOMPARE(m.Side2.overflowTech, QStringLiteral("Colossal"));
-        QCOMPARE(m.Message, QStringLiteral("The tech Colossal takes the statistics of Giant against "
-                                           "Dwarf out of range"));
+        QCOMPARE(m.Message,
+                 QStringLiteral("The tech Colossal takes the statistics of Giant against "
+                                "Dwarf out of range"));
     }
 
     // A side's value charges its techs with the unit costs' weights: 12

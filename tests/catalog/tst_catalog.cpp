@@ -336,10 +336,10 @@ void TestCatalog::dataLines_data() {
     QTest::newRow("CR alone between lines") << "a\rb" << QStringList{"a", "b"};
     QTest::newRow("CR CR LF is an empty line") << "a\r\r\n" << QStringList{"a", ""};
     QTest::newRow("LF CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
-    QTest::newRow("all three mixed") << "a\rb\nc\r\nd\r\ne\nf\rg"
-                                     << QStringList{"a", "b", "c", "d", "e", "f", "g"};
-    QTest::newRow("CR lines before an LF far away") << "a\rb\rc\rd\ne"
-                                                    << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("all three mixed")
+        << "a\rb\nc\r\nd\r\ne\nf\rg" << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+    QTest::newRow("CR lines before an LF far away")
+        << "a\rb\rc\rd\ne" << QStringList{"a", "b", "c", "d", "e"};
 }
 
 void TestCatalog::dataLines() {
@@ -353,18 +353,20 @@ void TestCatalog::dataLines() {
     QCOMPARE(read, lines);
 }
 
-
 // A unit file that is no regular file, or is larger than any data file, stops
 // the load before anything is read from it (no hang on a FIFO, no memory eaten
 // by a device); what came before it stays, as for any other stop.
 void TestCatalog::unitFilesThatAreNotData_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
-    QTest::newRow("link to /dev/zero")
-        << "device" << "it is not a regular file (a device, a FIFO or a socket)";
-    QTest::newRow("FIFO") << "fifo" << "it is not a regular file (a device, a FIFO or a socket)";
-    QTest::newRow("folder") << "folder" << "it is a folder";
-    QTest::newRow("one byte over 64 MB") << "huge" << "it is larger than 64 MB";
+    QTest::newRow("link to /dev/zero") << "device"
+                                       << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("one byte over 64 MB") << "huge"
+                                         << "it is larger than 64 MB";
 }
 
 void TestCatalog::unitFilesThatAreNotData() {
@@ -391,8 +393,8 @@ void TestCatalog::unitFilesThatAreNotData() {
     Catalog catalog;
     const LoadOutcome outcome = LoadCatalog(catalog, dir.path(), QStringLiteral("."));
     QCOMPARE(outcome.kind, LoadOutcome::Stopped);
-    QCOMPARE(outcome.detail, QDir::toNativeSeparators(second) + QStringLiteral(" cannot be read: ") +
-                                 why);
+    QCOMPARE(outcome.detail,
+             QDir::toNativeSeparators(second) + QStringLiteral(" cannot be read: ") + why);
     QCOMPARE(counts(catalog), Counts({1, 0}));
 
     QString text;

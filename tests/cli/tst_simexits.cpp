@@ -76,9 +76,10 @@ class TestSimExits : public QObject {
     void lineEnds(const QString& name, const QByteArray& end) const {
         QVERIFY(QDir(m_dir.path()).mkpath(name));
         for (const char* file : {"civs.txt", "westmarch.txt", "techs.txt"}) {
-            const QList<QByteArray> lines = testsupport::readFile(worked() + QLatin1Char('/') + file)
-                                                .replace("\r\n", "\n")
-                                                .split('\n');
+            const QList<QByteArray> lines =
+                testsupport::readFile(worked() + QLatin1Char('/') + file)
+                    .replace("\r\n", "\n")
+                    .split('\n');
             static const QByteArray mixed[] = {"\r", "\n", "\r\n"};
             QByteArray text;
             for (qsizetype k = 0; k + 1 < lines.size(); ++k)
@@ -144,7 +145,8 @@ private slots:
         variant(QStringLiteral("negtech"), QStringLiteral("techs.txt"),
                 "ThickHide;Thick Hide;2;0;0;0;20;", "ThickHide;Thick Hide;2;0;0;0;-20;");
         variant(QStringLiteral("overtech"), QStringLiteral("techs.txt"),
-                "Fletching;Fletching;1;0;100;0;5;0;20%;", "Fletching;Fletching;1;0;100;0;5;0;x1e38;");
+                "Fletching;Fletching;1;0;100;0;5;0;20%;",
+                "Fletching;Fletching;1;0;100;0;5;0;x1e38;");
         variant(QStringLiteral("infbonus"), QStringLiteral("westmarch.txt"), "1.5*infantry",
                 "1e38*infantry");
         folder(QStringLiteral("emptyciv"), "westmarch.txt\nempty.txt\n");
@@ -160,20 +162,22 @@ private slots:
                             m_dir.filePath(QStringLiteral("urandom/techs.txt"))));
         folder(QStringLiteral("fifounits"), "westmarch.txt\n");
         QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("fifounits/westmarch.txt"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifounits/westmarch.txt")))
-                              .constData(),
-                          0600),
-                 0);
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifounits/westmarch.txt")))
+                         .constData(),
+                     0600),
+            0);
         folder(QStringLiteral("fifotechs"), "westmarch.txt\n", false);
         QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifotechs/techs.txt")))
                               .constData(),
                           0600),
                  0);
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("fifocivs")));
-        QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifocivs/civs.txt")))
-                              .constData(),
-                          0600),
-                 0);
+        QCOMPARE(
+            ::mkfifo(
+                QFile::encodeName(m_dir.filePath(QStringLiteral("fifocivs/civs.txt"))).constData(),
+                0600),
+            0);
         folder(QStringLiteral("huge"), "westmarch.txt\n");
         {
             // Sparse: it takes no room on the disk.
@@ -347,19 +351,18 @@ private slots:
             << (battle("@tmp/overtech") << report << "--techs1"
                                         << "fletching")
             << false << 1 << overflow;
-        QTest::newRow("break-even, overflowing tech")
-            << (breakEven("@tmp/overtech") << "--techs1"
-                                           << "Fletching")
-            << false << 1 << overflow;
+        QTest::newRow("break-even, overflowing tech") << (breakEven("@tmp/overtech") << "--techs1"
+                                                                                     << "Fletching")
+                                                      << false << 1 << overflow;
         QTest::newRow("counters, overflowing tech")
-            << QStringList{"counters", "--data", "@tmp/overtech", "--civ2", "westmarch", "--unit2",
-                           "axeman", "--techs1", "all"}
+            << QStringList{"counters", "--data", "@tmp/overtech", "--civ2", "westmarch",
+                           "--unit2",  "axeman", "--techs1",      "all"}
             << false << 1
             << QByteArray("kelvador-sim: counters: 1 candidates could not be fought: The tech "
                           "Fletching takes the statistics of Bowman against Axeman out of range");
         QTest::newRow("matrix, overflowing tech")
-            << QStringList{"matrix", "--data", "@tmp/overtech", "--budget", "300", "--techs1",
-                           "all", "--civ2", "westmarch", "--type2", "infantry"}
+            << QStringList{"matrix", "--data", "@tmp/overtech", "--budget", "300",     "--techs1",
+                           "all",    "--civ2", "westmarch",     "--type2",  "infantry"}
             << false << 1
             << QByteArray("kelvador-sim: matrix: 4 x 1 units, 4 battles in *; 1 could not be "
                           "fought: The tech Fletching takes the statistics of Bowman against "
@@ -566,7 +569,7 @@ private slots:
     // several links and a bind-mounted file are written where they are.
     void outputTargets_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("matrix"); // matrix --output, else the battle's --report
+        QTest::addColumn<bool>("matrix");    // matrix --output, else the battle's --report
         QTest::addColumn<QByteArray>("why"); // the reason of a refusal; empty: written
         for (const bool matrix : {false, true}) {
             const char* const command = matrix ? "matrix --output" : "battle --report";
@@ -593,9 +596,7 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("target.txt"));
         const QString named = dir.filePath(QStringLiteral("named.txt")); // what the command gets
         const QByteArray old = "the old file\n";
-        auto makeFile = [&old](const QString& path) {
-            QVERIFY(testsupport::writeFile(path, old));
-        };
+        auto makeFile = [&old](const QString& path) { QVERIFY(testsupport::writeFile(path, old)); };
         // Unmounted however the test ends.
         struct Unmount {
             QString path;
@@ -614,9 +615,9 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("target.txt"), named));
         } else if (kind == QLatin1String("hardlink")) {
             makeFile(target);
-            QCOMPARE(::link(QFile::encodeName(target).constData(),
-                            QFile::encodeName(named).constData()),
-                     0);
+            QCOMPARE(
+                ::link(QFile::encodeName(target).constData(), QFile::encodeName(named).constData()),
+                0);
         } else if (kind == QLatin1String("bind")) {
             makeFile(target);
             makeFile(named);
@@ -630,9 +631,8 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("named.txt"), dir.filePath("other.txt")));
         }
         // The file whose content the command must change, and its identity.
-        const QString written = kind == QLatin1String("plain") || kind == QLatin1String("new")
-                                    ? named
-                                    : target;
+        const QString written =
+            kind == QLatin1String("plain") || kind == QLatin1String("new") ? named : target;
         struct stat before {};
         const bool existed = ::stat(QFile::encodeName(written).constData(), &before) == 0;
 
@@ -642,10 +642,9 @@ private slots:
         const simtest::Run run = simtest::sim(arguments);
         if (!why.isEmpty()) {
             QCOMPARE(run.status, 1);
-            expectMessage(run,
-                          (matrix ? "kelvador-sim: cannot write "
-                                  : "kelvador-sim: Cannot create the battle report file ") +
-                              named.toUtf8() + ": " + why);
+            expectMessage(run, (matrix ? "kelvador-sim: cannot write "
+                                       : "kelvador-sim: Cannot create the battle report file ") +
+                                   named.toUtf8() + ": " + why);
             // Said before any battle, and nothing made anywhere.
             QVERIFY2(!run.err.contains("battles in"), run.err);
             QCOMPARE(run.out, QByteArray());
@@ -705,8 +704,8 @@ private slots:
         QVERIFY(process.waitForStarted());
         // The temporary file is made before the first battle.
         auto temporaries = [&dir] {
-            return QDir(dir.path()).entryList({QStringLiteral("out.csv.*")},
-                                              QDir::Files | QDir::Hidden);
+            return QDir(dir.path())
+                .entryList({QStringLiteral("out.csv.*")}, QDir::Files | QDir::Hidden);
         };
         QVERIFY2(QTest::qWaitFor([&] { return !temporaries().isEmpty(); }, 60000),
                  process.readAllStandardError());
@@ -766,9 +765,12 @@ private slots:
     void brokenPipe_data() {
         QTest::addColumn<QStringList>("arguments");
         const QStringList matrix{"matrix", "--data", "@W", "--budget", "300"};
-        QTest::newRow("battle summary") << (battle("@W") << "--report" << "@tmp/pipe-report.txt");
-        QTest::newRow("battle --report -") << (battle("@W") << "--report" << "-");
-        QTest::newRow("battle --json") << (battle("@W") << "--report" << "@tmp/pipe-report.txt"
+        QTest::newRow("battle summary") << (battle("@W") << "--report"
+                                                         << "@tmp/pipe-report.txt");
+        QTest::newRow("battle --report -") << (battle("@W") << "--report"
+                                                            << "-");
+        QTest::newRow("battle --json") << (battle("@W") << "--report"
+                                                        << "@tmp/pipe-report.txt"
                                                         << "--json");
         QTest::newRow("--list") << QStringList{"--data", "@W", "--list"};
         QTest::newRow("--help") << QStringList{"--help"};
@@ -776,13 +778,14 @@ private slots:
         QTest::newRow("units --json") << QStringList{"units", "--data", "@W", "--json"};
         QTest::newRow("break-even") << breakEven("@W");
         QTest::newRow("break-even --json") << (breakEven("@W") << "--json");
-        QTest::newRow("counters") << QStringList{"counters", "--data", "@W", "--civ2",
+        QTest::newRow("counters") << QStringList{"counters",  "--data",  "@W",    "--civ2",
                                                  "westmarch", "--unit2", "axeman"};
-        QTest::newRow("sweep") << QStringList{"sweep",  "--data",   "@W",       "--civ1",
+        QTest::newRow("sweep") << QStringList{"sweep",     "--data",  "@W",     "--civ1",
                                               "westmarch", "--unit1", "bowman", "--civ2",
                                               "westmarch", "--unit2", "axeman"};
         QTest::newRow("matrix csv") << matrix;
-        QTest::newRow("matrix jsonl") << (QStringList(matrix) << "--format" << "jsonl");
+        QTest::newRow("matrix jsonl") << (QStringList(matrix) << "--format"
+                                                              << "jsonl");
     }
     void brokenPipe() {
         QFETCH(QStringList, arguments);

@@ -458,11 +458,15 @@ void TestTechCatalog::missingFile() {
 void TestTechCatalog::unreadableFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "it is a folder";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
     QTest::newRow("link to /dev/urandom")
-        << "device" << "it is not a regular file (a device, a FIFO or a socket)";
-    QTest::newRow("FIFO") << "fifo" << "it is not a regular file (a device, a FIFO or a socket)";
-    QTest::newRow("one byte over 64 MB") << "huge" << "it is larger than 64 MB";
+        << "device"
+        << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("one byte over 64 MB") << "huge"
+                                         << "it is larger than 64 MB";
 }
 
 void TestTechCatalog::unreadableFile() {
