@@ -246,6 +246,15 @@ bool OutputFile::open() {
         return openReplaced(-1);
     }
     if (S_ISLNK(link.st_mode)) {
+        // A link that someone else left in a shared folder (/tmp) is not
+        // followed: it could lead anywhere its maker likes, for root too. The
+        // same rule as the kernel's protected links, whether or not they are on.
+        struct stat folder {};
+        const QByteArray folderName = QFile::encodeName(QFileInfo(path_).path());
+        if (::stat(folderName.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+            (folder.st_mode & S_IWOTH) != 0 && link.st_uid != ::geteuid() &&
+            link.st_uid != folder.st_uid)
+            return fail(QStringLiteral("it is a symbolic link of another user in a shared folder"));
         struct stat target {};
         if (::stat(name.constData(), &target) == 0)
             return openTruncated(true);

@@ -40,7 +40,8 @@ private:
 //    other links stay;
 //  - a device, a FIFO, /dev/stdout and the like are opened for appending and
 //    never truncated or replaced;
-//  - a dangling symbolic link and a loop of links are errors.
+//  - a dangling symbolic link and a loop of links are errors, and so is a link
+//    of another user in a shared folder (sticky and writable by all, as /tmp).
 //
 // A named temporary file is removed when the program ends by SIGINT, SIGTERM
 // or SIGHUP; the program still ends by that signal.

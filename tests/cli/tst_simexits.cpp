@@ -585,6 +585,9 @@ private slots:
                 << QByteArray("it is a symbolic link to gone/target.txt, which does not exist");
             QTest::addRow("%s, loop of links", command)
                 << "loop" << matrix << QByteArray("it is a loop of symbolic links");
+            QTest::addRow("%s, another user's link in a shared folder", command)
+                << "shared" << matrix
+                << QByteArray("it is a symbolic link of another user in a shared folder");
         }
     }
     void outputTargets() {
@@ -626,6 +629,14 @@ private slots:
             unmount.path = named;
         } else if (kind == QLatin1String("dangling")) {
             QVERIFY(QFile::link(QStringLiteral("gone/target.txt"), named));
+        } else if (kind == QLatin1String("shared")) {
+            // As in /tmp: anyone may add a name, and this link is somebody else's.
+            if (geteuid() != 0)
+                QSKIP("needs root to make a link of another user");
+            makeFile(target);
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+            QVERIFY(QFile::link(QStringLiteral("target.txt"), named));
+            QCOMPARE(::lchown(QFile::encodeName(named).constData(), 65534, 65534), 0);
         } else if (kind == QLatin1String("loop")) {
             QVERIFY(QFile::link(QStringLiteral("other.txt"), named));
             QVERIFY(QFile::link(QStringLiteral("named.txt"), dir.filePath("other.txt")));
@@ -650,7 +661,9 @@ private slots:
             QCOMPARE(run.out, QByteArray());
             QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
-                     kind == QLatin1String("loop") ? 2 : 1);
+                     kind == QLatin1String("dangling") ? 1 : 2);
+            if (kind == QLatin1String("shared"))
+                QCOMPARE(testsupport::readFile(target), old);
             return;
         }
         QCOMPARE(run.status, 0);
