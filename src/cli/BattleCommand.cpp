@@ -51,8 +51,9 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     const QCommandLineOption report(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
-                       "of the summary. A regular file is replaced only once the whole report "
-                       "is written. Default: battledetail.txt beside the program, or in "
+                       "of the summary. A plain file is replaced only once the whole report is "
+                       "written; a link's target, a file with several links or a mounted file "
+                       "is written in place. Default: battledetail.txt beside the program, or in "
                        "$XDG_STATE_HOME/kelvador/ when the program folder is not writable or "
                        "lies in /opt or /usr."),
         QStringLiteral("FILE"));
