@@ -220,8 +220,15 @@ bool ReadDataText(const QString& path, QString* text, QString* why) {
     if (info.st_size > MaxDataFileSize)
         return refuse(QStringLiteral("it is larger than %1 MB").arg(MaxDataFileSize >> 20));
     ::fcntl(fd, F_SETFL, 0);
-    // A file that grows while it is read stops at the bound all the same.
-    const QByteArray bytes = file.read(MaxDataFileSize + 1);
+    // Read at the size it has; one that grows while it is read stops at the
+    // bound all the same.
+    QByteArray bytes = file.read(info.st_size + 1);
+    while (bytes.size() > info.st_size && bytes.size() <= MaxDataFileSize) {
+        const QByteArray more = file.read(64 * 1024);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (bytes.size() > MaxDataFileSize)
