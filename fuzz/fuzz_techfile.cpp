@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!outcome.message.isEmpty());
         if (outcome.kind == TechLoadOutcome::Other)
             FUZZ_CHECK(outcome.number >= TechTooFewFields && outcome.number <= TechReadError);
+        // The input is a small regular file: it is always read.
+        FUZZ_CHECK(outcome.number != TechReadError, "%s", qPrintable(outcome.reason));
     }
     return 0;
 }

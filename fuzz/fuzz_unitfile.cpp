@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ReadDataLines(fuzz::ScratchDir() + QStringLiteral("/units.txt"), &lines));
     int unitLines = 0;
     for (const QString& line : lines) {
+        // CR, LF and CR LF all end lines: no line keeps a CR or LF.
+        FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
         if (line.startsWith(QStringLiteral("//")))
             continue;
         // The texts of each loaded unit are the fields a plain split finds.

@@ -9,12 +9,17 @@
 #include <QStringDecoder>
 
 #include <bit>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,13 +194,45 @@ QString MissingFileMessage(const QString& tail) {
            QStringLiteral(" will now quit.");
 }
 
-bool ReadDataText(const QString& path, QString* text) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool ReadDataText(const QString& path, QString* text, QString* why) {
+    auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
         return false;
-    const QByteArray bytes = file.readAll();
+    };
+    // Opened without waiting, so that a FIFO does not hang the load, and
+    // judged by what was opened, so that a link to a device is seen as one.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(qt_error_string(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(file.errorString());
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(qt_error_string(errno));
+    if (S_ISDIR(info.st_mode))
+        return refuse(QStringLiteral("it is a folder"));
+    if (!S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("it is not a regular file (a device, a FIFO or a socket)"));
+    if (info.st_size > MaxDataFileSize)
+        return refuse(QStringLiteral("it is larger than %1 MB").arg(MaxDataFileSize >> 20));
+    ::fcntl(fd, F_SETFL, 0);
+    // Read at the size it has; one that grows while it is read stops at the
+    // bound all the same.
+    QByteArray bytes = file.read(info.st_size + 1);
+    while (bytes.size() > info.st_size && bytes.size() <= MaxDataFileSize) {
+        const QByteArray more = file.read(64 * 1024);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return refuse(file.errorString());
+    if (bytes.size() > MaxDataFileSize)
+        return refuse(QStringLiteral("it is larger than %1 MB").arg(MaxDataFileSize >> 20));
     // Decoded into the caller's text, so a loader that reads file after file
     // reuses one buffer instead of touching fresh memory for each file.
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -210,21 +247,29 @@ bool ReadDataText(const QString& path, QString* text) {
 bool DataLines::next(QStringView* line) {
     if (rest_.isEmpty())
         return false;
-    qsizetype end = rest_.indexOf(u'\n');
-    // A line end after the last line does not start another line.
-    const qsizetype next = end < 0 ? rest_.size() : end + 1;
-    if (end < 0)
-        end = rest_.size();
+    // CR LF, LF and CR alone all end a line. The next LF is looked for once
+    // and kept, so a file of CR ends is not searched again for every line.
+    if (lf_ == Unknown)
+        lf_ = rest_.indexOf(u'\n');
+    const qsizetype lf = lf_ < 0 ? rest_.size() : lf_;
+    const qsizetype cr = rest_.first(lf).indexOf(u'\r');
+    qsizetype end = lf;
+    qsizetype next = lf_ < 0 ? lf : lf + 1;
+    if (cr >= 0) {
+        end = cr;
+        next = cr + 1 == lf_ ? cr + 2 : cr + 1;
+    }
     *line = rest_.first(end);
-    if (line->endsWith(u'\r'))
-        line->chop(1);
+    // A line end after the last line does not start another line.
     rest_ = rest_.sliced(next);
+    if (lf_ >= 0)
+        lf_ = next > lf_ ? Unknown : lf_ - next;
     return true;
 }
 
-bool ReadDataLines(const QString& path, QStringList* lines) {
+bool ReadDataLines(const QString& path, QStringList* lines, QString* why) {
     QString text;
-    if (!ReadDataText(path, &text))
+    if (!ReadDataText(path, &text, why))
         return false;
     lines->clear();
     DataLines reader(text);
@@ -257,9 +302,9 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         outcome.path = path;
         return outcome;
     };
-    auto unreadable = [](const QString& path) {
-        return QFileInfo(path).isDir() ? QStringLiteral(" cannot be read: it is a folder")
-                                       : QStringLiteral(" cannot be read");
+    auto unreadable = [](const QString& why) {
+        return why.isEmpty() ? QStringLiteral(" cannot be read")
+                             : QStringLiteral(" cannot be read: ") + why;
     };
 
     const NumberRules rules{separator, CurrentNumberFormat()};
@@ -274,8 +319,9 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
     if (!QFileInfo::exists(civsPath))
         return missing(DataCivsTail, civsPath);
     QStringList civLines;
-    if (!ReadDataLines(civsPath, &civLines))
-        return stopInCivList(at(civsPath, 0) + unreadable(civsPath));
+    QString why;
+    if (!ReadDataLines(civsPath, &civLines, &why))
+        return stopInCivList(at(civsPath, 0) + unreadable(why));
     for (int k = 0; k < civLines.size(); ++k) {
         if (k >= Catalog::MaxCivs)
             return stopInCivList(
@@ -301,8 +347,8 @@ LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString&
         const QString path = dataDir + QLatin1Char('/') + fileName;
         if (!QFileInfo::exists(path))
             return missing(DataFolderTail + fileName, path);
-        if (!ReadDataText(path, &text))
-            return stop(at(path, 0) + unreadable(path));
+        if (!ReadDataText(path, &text, &why))
+            return stop(at(path, 0) + unreadable(why));
         lines.clear();
         DataLines reader(text);
         for (QStringView line; reader.next(&line);)

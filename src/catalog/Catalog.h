@@ -69,12 +69,19 @@ QStringList FillUnitList(const Catalog& catalog, int side, int civIndex);
 // "Archaic", "Classic", "Heroic", "Mythic" for ages 1 to 4, "N/A" otherwise.
 QString AgeName(qint16 age);
 
-// Reads the text of a data file: UTF-8 with a Latin-1 fallback for files that
-// are not valid UTF-8. False when it cannot be opened or read.
-bool ReadDataText(const QString& path, QString* text);
+// The largest data file read: 64 MB, far more than any game needs, and a
+// bound on what a wrong file (a huge log, a disk image) can take.
+constexpr qint64 MaxDataFileSize = qint64(64) << 20;
 
-// The lines of a data text as views into it: CR LF or LF ends them, and a line
-// end after the last line does not start another line.
+// Reads the text of a data file: UTF-8 with a Latin-1 fallback for files that
+// are not valid UTF-8. Only a regular file of at most MaxDataFileSize bytes is
+// read; a folder, a device, a FIFO or a socket is refused before anything is
+// read from it. False when it is refused or cannot be opened or read, with the
+// reason in *why ("it is a folder", "Permission denied") when asked for.
+bool ReadDataText(const QString& path, QString* text, QString* why = nullptr);
+
+// The lines of a data text as views into it: CR LF, LF or CR alone ends them,
+// and a line end after the last line does not start another line.
 class DataLines {
 public:
     explicit DataLines(QStringView text) : rest_(text) {}
@@ -82,8 +89,10 @@ public:
     bool next(QStringView* line);
 
 private:
+    static constexpr qsizetype Unknown = -2;
     QStringView rest_;
+    qsizetype lf_ = Unknown; // the next LF in rest_; -1: there is none
 };
 
 // The lines of a data file (ReadDataText, then DataLines).
-bool ReadDataLines(const QString& path, QStringList* lines);
+bool ReadDataLines(const QString& path, QStringList* lines, QString* why = nullptr);

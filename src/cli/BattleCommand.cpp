@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <cmath>
+
 namespace cli {
 
 namespace {
@@ -49,8 +51,9 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     const QCommandLineOption report(
         QStringLiteral("report"),
         QStringLiteral("Write the battle report to FILE, or with \"-\" to standard output instead "
-                       "of the summary. A regular file is replaced only once the whole report "
-                       "is written. Default: battledetail.txt beside the program, or in "
+                       "of the summary. A plain file is replaced only once the whole report is "
+                       "written; a link's target, a file with several links or a mounted file "
+                       "is written in place. Default: battledetail.txt beside the program, or in "
                        "$XDG_STATE_HOME/kelvador/ when the program folder is not writable or "
                        "lies in /opt or /usr."),
         QStringLiteral("FILE"));
@@ -93,6 +96,17 @@ void printList(const Catalog& catalog, QTextStream& out) {
 // False, after saying so, when a value to print overflowed.
 bool printBattle(const Setup& setup, const BattleArgs& args, const QString& reportPath,
                  const BattleResult& r, QTextStream& out, QTextStream& err) {
+    // The report shows such a battle as it went; the summary and the JSON
+    // only print numbers.
+    for (int side = 1; side <= 2; ++side) {
+        const float damage = side == 1 ? r.hitDamage1 : r.hitDamage2;
+        if (!std::isfinite(damage)) {
+            err << Program << "the hit damage of side " << side << " (" << setup.name(side)
+                << ") is " << (std::isnan(damage) ? "not a number" : "beyond the range of numbers")
+                << "; see the battle report\n";
+            return false;
+        }
+    }
     if (args.json) {
         BattleSetup battle;
         QString message;
@@ -103,9 +117,10 @@ bool printBattle(const Setup& setup, const BattleArgs& args, const QString& repo
                                  ValueLost(battle.Side2, r.survivors2, weights)};
         for (int k = 0; k < 4; ++k)
             if (!CheckValue(values[k],
-                            QStringLiteral("the %1 of side %2")
+                            QStringLiteral("the %1 of side %2 (%3)")
                                 .arg(k < 2 ? QStringLiteral("value") : QStringLiteral("lost value"))
-                                .arg(k % 2 + 1),
+                                .arg(k % 2 + 1)
+                                .arg(setup.name(k % 2 + 1)),
                             err))
                 return false;
         JsonObject o;

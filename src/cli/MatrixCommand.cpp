@@ -300,6 +300,11 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
         err << Program << "cannot write " << target.shownName() << ": " << error << '\n';
         return DataError;
     }
+    // An empty result that was asked for is no failure, but it is said.
+    for (int side = 1; side <= 2; ++side)
+        if ((side == 1 ? rows : columns).empty())
+            err << Program << "no unit of the side-" << side
+                << " civilizations passes the filters\n";
     err << Program << "matrix: " << rows.size() << " x " << columns.size() << " units, " << written
         << " battles";
     if (q.ShardCount > 1)

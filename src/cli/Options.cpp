@@ -2,8 +2,11 @@
 
 #include "Setup.h"
 
+#include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/Quantity.h"
+#include "rules/TechCatalog.h"
+#include "rules/TechRules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,21 +181,76 @@ std::optional<SideArgs> ReadSideArgs(const QCommandLineParser& parser, const Sid
     return a;
 }
 
+namespace {
+
+// The line, from 1, of the index-th entry of a data file (comment lines are no
+// entries); 0 when the file no longer holds it.
+int entryLine(const QString& path, int index) {
+    QStringList lines;
+    if (!ReadDataLines(path, &lines))
+        return 0;
+    int entry = 0;
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines.at(n).startsWith(QStringLiteral("//")))
+            continue;
+        if (entry++ == index)
+            return n + 1;
+    }
+    return 0;
+}
+
+QString costText(const QString& path, int line, int field, const QString& name, int cost) {
+    return QDir::toNativeSeparators(path) +
+           (line > 0 ? QStringLiteral(" line %1").arg(line) : QString()) +
+           QStringLiteral(", field %1 (%2): a cost cannot be negative (%3)")
+               .arg(field)
+               .arg(name)
+               .arg(cost);
+}
+
+} // namespace
+
 int LoadData(Setup& setup, const QString& dataDir, bool lenient, QTextStream& err) {
     const LoadOutcome loaded = setup.load(dataDir);
     if (loaded.kind == LoadOutcome::MissingFile) {
         err << Program << "Can't find " << QDir::toNativeSeparators(loaded.path) << '\n';
         return DataError;
     }
-    if (loaded.kind != LoadOutcome::Stopped)
-        return Success;
-    if (!lenient) {
-        err << Program << loaded.detail
-            << " (--lenient loads what comes before it, as the window does)\n";
-        return DataError;
+    if (loaded.kind == LoadOutcome::Stopped) {
+        if (!lenient) {
+            err << Program << loaded.detail
+                << " (--lenient loads what comes before it, as the window does)\n";
+            return DataError;
+        }
+        err << Program << "warning: loading stopped at " << loaded.detail
+            << "; what comes before it is loaded\n";
     }
-    err << Program << "warning: loading stopped at " << loaded.detail
-        << "; what comes before it is loaded\n";
+    // A unit that costs less than nothing would make a group's value a gain:
+    // the data is wrong, with --lenient too (the window loads it as it is).
+    const Catalog& catalog = setup.catalog();
+    for (int k = 0; k < catalog.CivFiles.size() && k < Catalog::MaxCivs; ++k) {
+        const auto civ = static_cast<size_t>(k);
+        const QString path = dataDir + QLatin1Char('/') + catalog.CivFiles.at(k);
+        for (int j = 0; j < catalog.UnitCount[civ]; ++j) {
+            const UnitRecord& unit = catalog.At(k, j);
+            const qint16 costs[] = {unit.CostFood, unit.CostWood, unit.CostGold, unit.CostFavor,
+                                    unit.CostPop};
+            for (int c = 0; c < 5; ++c)
+                if (costs[c] < 0) {
+                    err << Program
+                        << costText(path, entryLine(path, j), 2 + c, UnitFieldName(2 + c), costs[c])
+                        << '\n';
+                    return DataError;
+                }
+        }
+    }
+    // An empty civilization is allowed, but most likely not meant.
+    if (loaded.kind == LoadOutcome::Complete)
+        for (int k = 0; k < catalog.CivFiles.size() && k < Catalog::MaxCivs; ++k)
+            if (catalog.UnitCount[static_cast<size_t>(k)] == 0)
+                err << Program << "warning: "
+                    << QDir::toNativeSeparators(dataDir + QLatin1Char('/') + catalog.CivFiles.at(k))
+                    << " holds no unit, so " << catalog.CivEntries.at(k) << " has none\n";
     return Success;
 }
 
@@ -204,10 +262,31 @@ int LoadTechs(Setup& setup, const QString& dataDir, QTextStream& err) {
         return DataError;
     }
     QString message;
-    if (setup.loadTechs(dataDir, &message))
-        return Success;
-    err << Program << path << ": " << OneLine(message) << '\n';
-    return DataError;
+    QString reason;
+    if (!setup.loadTechs(dataDir, &message, &reason)) {
+        if (!reason.isEmpty())
+            err << Program << path << " cannot be read: " << reason << '\n';
+        else
+            err << Program << path << ": " << OneLine(message) << '\n';
+        return DataError;
+    }
+    // A tech that costs less than nothing would make a side's value a gain.
+    const TechCatalog& techs = setup.techs();
+    static const char* const costFields[] = {"CostFood", "CostWood", "CostGold", "CostFavor"};
+    for (int k = 0; k < techs.TechCount; ++k) {
+        const TechRecord& tech = techs.Techs[static_cast<size_t>(k)];
+        const qint16 costs[] = {tech.CostFood, tech.CostWood, tech.CostGold, tech.CostFavor};
+        for (int c = 0; c < 4; ++c)
+            if (costs[c] < 0) {
+                const QString file = dataDir + QStringLiteral("/techs.txt");
+                err << Program
+                    << costText(file, entryLine(file, k), 3 + c, QString::fromLatin1(costFields[c]),
+                                costs[c])
+                    << '\n';
+                return DataError;
+            }
+    }
+    return Success;
 }
 
 namespace {
@@ -291,6 +370,14 @@ int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir,
                 << setup.name(side == 1 ? 2 : 1) << " it can take: " << listOrNone(pick.offered)
                 << '\n';
             return UsageError;
+        }
+        // The window would keep the unit without them, charging their costs.
+        if (!pick.overflowTech.isEmpty()) {
+            err << Program
+                << TechOverflowMessage(setup.name(side), setup.name(side == 1 ? 2 : 1),
+                                       pick.overflowTech)
+                << '\n';
+            return DataError;
         }
     }
     return Success;

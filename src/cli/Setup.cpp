@@ -52,7 +52,7 @@ QString Setup::quantityText(int side) const {
     return matchup_->side(SideOf(side)).QtyText;
 }
 
-bool Setup::loadTechs(const QString& dataDir, QString* message) {
+bool Setup::loadTechs(const QString& dataDir, QString* message, QString* reason) {
     Q_UNUSED(dataDir); // the folder load read
     // The load read techs.txt already; only a faulty one is read again, for its message.
     if (matchup_->techCatalog())
@@ -61,6 +61,8 @@ bool Setup::loadTechs(const QString& dataDir, QString* message) {
     if (loaded.kind == TechLoadOutcome::Loaded)
         return true;
     *message = loaded.message;
+    if (reason)
+        *reason = loaded.reason;
     return false;
 }
 
@@ -117,8 +119,15 @@ TechPick Setup::applyTechs(int side, const QStringList& names,
         }
     }
     // A unit without upgrades offers no SET: the dialog can only be closed.
-    if (!dialog.noTech)
-        matchup_->applyTechs(which, dialog.tickedTechs(), note);
+    if (!dialog.noTech) {
+        const std::vector<TechRecord> ticked = dialog.tickedTechs();
+        if (!matchup_->applyTechs(which, ticked, note)) {
+            const MatchupSide& mine = matchup_->side(which);
+            if (catalog().Has(mine.CivIndex, mine.UnitIndex))
+                pick.overflowTech =
+                    OverflowingTech(catalog().At(mine.CivIndex, mine.UnitIndex), ticked);
+        }
+    }
     return pick;
 }
 

@@ -28,6 +28,9 @@ struct TechPick {
     bool ok = true;
     QString missing;
     QStringList offered;
+    // The Name of a ticked tech that takes the unit's statistics out of range
+    // (SET then keeps the unit as it was); empty when none does.
+    QString overflowTech;
 };
 
 // The battle set-up of the command line, made through the same calls the
@@ -56,8 +59,9 @@ public:
     QString quantityText(int side) const;
 
     // techs.txt of the data folder loaded by load, read once. False with the
-    // loader's message (its own line breaks kept).
-    bool loadTechs(const QString& dataDir, QString* message);
+    // loader's message (its own line breaks kept) and, for a file that could
+    // not be read, why.
+    bool loadTechs(const QString& dataDir, QString* message, QString* reason = nullptr);
     // The techs a unit can take against some enemy: those its list names that
     // techs.txt holds, restricted ones included. Needs loadTechs.
     std::vector<UnitTech> unitTechs(const UnitRecord& unit) const;
@@ -69,6 +73,7 @@ public:
     // Opens the side's tech dialog against the other side's unit, ticks the
     // boxes whose Name or display name equals a given name (either case) and
     // presses SET; a unit without upgrades offers no SET. Needs loadTechs.
+    // A tech that overflows the unit is named in the pick.
     TechPick applyTechs(int side, const QStringList& names,
                         const std::function<void(const QString&)>& note);
 

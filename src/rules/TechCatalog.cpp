@@ -253,8 +253,13 @@ TechLoadOutcome LoadTechCatalog(TechCatalog& catalog, const QString& dataDir,
         return outcome;
     }
     QStringList lines;
-    if (!ReadDataLines(path, &lines))
-        return otherFailure(TechReadError, techsFileText() + QStringLiteral(" could not be read"));
+    QString why;
+    if (!ReadDataLines(path, &lines, &why)) {
+        TechLoadOutcome outcome =
+            otherFailure(TechReadError, techsFileText() + QStringLiteral(" could not be read"));
+        outcome.reason = why;
+        return outcome;
+    }
 
     int counter = 0;
     for (qsizetype n = 0; n < lines.size(); ++n) {

@@ -63,6 +63,9 @@ struct TechLoadOutcome {
     Kind kind = Loaded;
     QString message; // the exact text of the message box; empty when Loaded
     int number = 0;  // Other: the fixed number of the cause
+    // TechReadError: why it could not be read ("it is a folder", "it is not a
+    // regular file ..."), for the command line; the window shows only message.
+    QString reason;
 };
 
 // The numbers shown in the messages of the Other kind; help.html lists them.

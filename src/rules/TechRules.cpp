@@ -118,6 +118,22 @@ Accumulators SumTechEffects(const std::vector<TechRecord>& techs) {
     return sum;
 }
 
+QString OverflowingTech(const UnitRecord& unit, const std::vector<TechRecord>& techs) {
+    Accumulators sum;
+    for (const TechRecord& t : techs) {
+        AddTechEffects(sum, t);
+        UnitRecord copy = unit;
+        if (!ComputeEffectiveStats(copy, sum))
+            return t.Name;
+    }
+    return QString();
+}
+
+QString TechOverflowMessage(const QString& unit, const QString& enemy, const QString& tech) {
+    return QStringLiteral("The tech %1 takes the statistics of %2 against %3 out of range")
+        .arg(tech, unit, enemy);
+}
+
 std::vector<TechRecord> FindTechs(const TechCatalog& catalog, const QStringList& names) {
     std::vector<TechRecord> found;
     const int count = std::min<int>(catalog.TechCount, static_cast<int>(catalog.Techs.size()));

@@ -44,6 +44,14 @@ void AddTechEffects(Accumulators& acc, const TechRecord& tech);
 // The accumulators of these techs, summed in this order from 0.
 Accumulators SumTechEffects(const std::vector<TechRecord>& techs);
 
+// The tech that takes the unit's statistics out of the float range when the
+// techs are summed in this order: the first whose sum with those before it
+// overflows. Empty when none does.
+QString OverflowingTech(const UnitRecord& unit, const std::vector<TechRecord>& techs);
+// What the command line and the analyses say of such a tech: "The tech
+// Colossal takes the statistics of Giant against Dwarf out of range".
+QString TechOverflowMessage(const QString& unit, const QString& enemy, const QString& tech);
+
 // The catalog techs of these Names (exact case), in their order, the first of
 // each Name; a Name the catalog no longer holds is left out.
 std::vector<TechRecord> FindTechs(const TechCatalog& catalog, const QStringList& names);

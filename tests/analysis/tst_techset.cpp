@@ -323,8 +323,10 @@ private slots:
         const MatchupTechs m = ApplyTechSets({}, dwarf, ParseTechSet("all"), giant, catalog);
         QVERIFY(!m.Ok);
         QVERIFY(m.Side1.ok && !m.Side2.ok);
-        QCOMPARE(m.Message, QStringLiteral("The techs of Giant against Dwarf take its statistics "
-                                           "out of range"));
+        QCOMPARE(m.Side2.overflowTech, QStringLiteral("Colossal"));
+        QCOMPARE(m.Message,
+                 QStringLiteral("The tech Colossal takes the statistics of Giant against "
+                                "Dwarf out of range"));
     }
 
     // A side's value charges its techs with the unit costs' weights: 12

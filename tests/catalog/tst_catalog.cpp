@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using testsupport::writeFile;
 
 using Counts = QList<int>;
@@ -44,6 +46,8 @@ private slots:
     void ageName();
     void dataLines_data();
     void dataLines();
+    void unitFilesThatAreNotData_data();
+    void unitFilesThatAreNotData();
 };
 
 // Which units and civilizations survive each kind of file, and how loading ends.
@@ -327,8 +331,15 @@ void TestCatalog::dataLines_data() {
     QTest::newRow("a lone line end is one empty line") << "\n" << QStringList{""};
     QTest::newRow("empty line inside") << "a\n\nb" << QStringList{"a", "", "b"};
     QTest::newRow("empty line at the end") << "a\n\n" << QStringList{"a", ""};
-    QTest::newRow("only one CR is part of the end") << "a\r\r\n" << QStringList{"a\r"};
-    QTest::newRow("a CR alone ends no line") << "a\rb" << QStringList{"a\rb"};
+    // CR alone ends a line as LF and CR LF do, in any mix.
+    QTest::newRow("CR after the last line") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("CR alone between lines") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("CR CR LF is an empty line") << "a\r\r\n" << QStringList{"a", ""};
+    QTest::newRow("LF CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("all three mixed")
+        << "a\rb\nc\r\nd\r\ne\nf\rg" << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+    QTest::newRow("CR lines before an LF far away")
+        << "a\rb\rc\rd\ne" << QStringList{"a", "b", "c", "d", "e"};
 }
 
 void TestCatalog::dataLines() {
@@ -340,6 +351,56 @@ void TestCatalog::dataLines() {
     while (reader.next(&line))
         read.append(line.toString());
     QCOMPARE(read, lines);
+}
+
+// A unit file that is no regular file, or is larger than any data file, stops
+// the load before anything is read from it (no hang on a FIFO, no memory eaten
+// by a device); what came before it stays, as for any other stop.
+void TestCatalog::unitFilesThatAreNotData_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("link to /dev/zero") << "device"
+                                       << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("one byte over 64 MB") << "huge"
+                                         << "it is larger than 64 MB";
+}
+
+void TestCatalog::unitFilesThatAreNotData() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("civs.txt")), "first.txt\nsecond.txt\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("first.txt")),
+                      "Unit;1;0;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    if (kind == QLatin1String("device")) {
+        if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+            QSKIP("no /dev/zero here");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), second));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(second).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("second.txt")));
+    } else {
+        QFile huge(second);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(MaxDataFileSize + 1)); // sparse: no room taken
+    }
+    Catalog catalog;
+    const LoadOutcome outcome = LoadCatalog(catalog, dir.path(), QStringLiteral("."));
+    QCOMPARE(outcome.kind, LoadOutcome::Stopped);
+    QCOMPARE(outcome.detail,
+             QDir::toNativeSeparators(second) + QStringLiteral(" cannot be read: ") + why);
+    QCOMPARE(counts(catalog), Counts({1, 0}));
+
+    QString text;
+    QString reason;
+    QVERIFY(!ReadDataText(second, &text, &reason));
+    QCOMPARE(reason, why);
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <clocale>
 
 #include <cmath>
@@ -92,6 +94,7 @@ private slots:
     void lineLimit_data();
     void lineLimit();
     void missingFile();
+    void unreadableFile_data();
     void unreadableFile();
     void reloadReplacesCatalog();
     void predicates_data();
@@ -449,16 +452,49 @@ void TestTechCatalog::missingFile() {
     QCOMPARE(catalog.TechCount, qint16(0));
 }
 
-// A techs.txt that exists but cannot be read is no missing file.
+// A techs.txt that exists but cannot be read is no missing file; one that is
+// no regular file or is larger than any data file is refused before it is
+// read. The message stays the window's; the reason is for the command line.
+void TestTechCatalog::unreadableFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("link to /dev/urandom")
+        << "device"
+        << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is not a regular file (a device, a FIFO or a socket)";
+    QTest::newRow("one byte over 64 MB") << "huge"
+                                         << "it is larger than 64 MB";
+}
+
 void TestTechCatalog::unreadableFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("techs.txt")));
+    const QString path = folder.filePath(QStringLiteral("techs.txt"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("techs.txt")));
+    } else if (kind == QLatin1String("device")) {
+        if (!QFileInfo::exists(QStringLiteral("/dev/urandom")))
+            QSKIP("no /dev/urandom here");
+        QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(MaxDataFileSize + 1)); // sparse: no room taken
+    }
     TechCatalog catalog;
     const TechLoadOutcome outcome = LoadTechCatalog(catalog, folder.path(), Dot);
     QCOMPARE(outcome.kind, TechLoadOutcome::Other);
     QCOMPARE(outcome.number, int(TechReadError));
     QCOMPARE(outcome.message, QDir::toNativeSeparators(QStringLiteral("data/techs.txt")) +
                                   QStringLiteral(" could not be read (5)"));
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(catalog.TechCount, qint16(0));
 }
 
 // Every load starts over: a shorter file leaves a shorter catalog, a faulty

@@ -53,7 +53,8 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
                        const TechCatalog& catalog) {
     UnitTechs result;
     result.unit = unit;
-    Accumulators acc; // opening and SET together zero all of them
+    Accumulators acc;                // opening and SET together zero all of them
+    std::vector<TechRecord> applied; // the techs SET applied, in box order
     if (set.kind != TechSet::None) {
         const std::vector<TechRecord> shown =
             ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
@@ -69,16 +70,18 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
             }
             // SET judges the restriction again; against the enemy the list was
             // built for it always admits, as it does in the window.
-            const SetTechs applied =
-                ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
-            acc = applied.Effects;
-            result.costs = applied.Costs;
-            result.names = applied.Names;
-            result.currentTech = applied.CurrentTech;
-            result.unit.TechCode = applied.Code;
+            SetTechs chosen = ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
+            acc = chosen.Effects;
+            result.costs = chosen.Costs;
+            result.names = chosen.Names;
+            result.currentTech = chosen.CurrentTech;
+            result.unit.TechCode = chosen.Code;
+            applied = std::move(chosen.Applied);
         }
     }
     result.ok = ComputeEffectiveStats(result.unit, acc);
+    if (!result.ok)
+        result.overflowTech = OverflowingTech(unit, applied);
     return result;
 }
 
@@ -91,8 +94,8 @@ MatchupTechs ApplyTechSets(const TechSet& set1, const UnitRecord& unit1, const T
     if (!m.Ok) {
         const UnitRecord& unit = m.Side1.ok ? unit2 : unit1;
         const UnitRecord& enemy = m.Side1.ok ? unit1 : unit2;
-        m.Message = QStringLiteral("The techs of %1 against %2 take its statistics out of range")
-                        .arg(unit.Name, enemy.Name);
+        m.Message = TechOverflowMessage(unit.Name, enemy.Name,
+                                        m.Side1.ok ? m.Side2.overflowTech : m.Side1.overflowTech);
     }
     return m;
 }

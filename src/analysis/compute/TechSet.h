@@ -27,6 +27,8 @@ struct UnitTechs {
     TechCosts costs;     // their summed costs
     QString currentTech; // "Sharp Edge, Spear Wall", "None" after SET with nothing ticked,
                          // empty when no SET happened (set none, or nothing listed)
+    // Where ok is false: the Name of the tech that took the unit out of range.
+    QString overflowTech;
 };
 
 // The techs of a set for unit against enemy. The dialog lists the techs of the
