@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/Battle.h"
+#include "battle/BattleSetup.h"
 #include "catalog/UnitRecord.h"
 
 #include <array>

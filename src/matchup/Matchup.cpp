@@ -1,6 +1,5 @@
 #include "Matchup.h"
 
-#include "matchup/TechDialog.h"
 #include "platform/LocaleText.h"
 #include "platform/Quantity.h"
 #include "rules/EffectiveStats.h"
@@ -171,13 +170,19 @@ void Matchup::pickSide(Side side, int civIndex, int unitIndex, const QString& qu
 
 void Matchup::setSideTechs(Side side, const QStringList& names) {
     // The dialog's way: what it lists against the current enemy, ticked by Name.
-    TechDialog dialog = TechDialog::Open(*this, side, m_techCatalog.get());
-    if (dialog.noTech)
+    if (!m_techCatalog)
         return;
-    for (size_t i = 0; i < dialog.ShownTechs.size(); ++i)
-        dialog.ticked[i] = names.contains(dialog.ShownTechs[i].Name, Qt::CaseSensitive);
+    const MatchupSide& enemy = m_sides[OtherSide(side)];
+    const std::vector<TechRecord> shown = ListTechs(*m_techCatalog, m_sides[side].Unit.TechList,
+                                                    enemy.Name, enemy.Type, enemy.Civ);
+    if (shown.empty())
+        return;
+    std::vector<TechRecord> ticked;
+    for (const TechRecord& tech : shown)
+        if (names.contains(tech.Name, Qt::CaseSensitive))
+            ticked.push_back(tech);
     beginTechSelection(side);
-    applyTechs(side, dialog.tickedTechs());
+    applyTechs(side, ticked);
 }
 
 void Matchup::loadUnit(Side side, const UnitLoad& load) {
