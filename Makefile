@@ -4,9 +4,13 @@
 #              runs the whole suite again under AddressSanitizer + UBSan (leak
 #              checks on), the threaded tests under ThreadSanitizer, and runs
 #              each fuzzer once over its corpus
+# Also:
+#   make check builds what changed (release) and runs every test but those
+#              labelled slow (whole matrices) and package: the quick loop
+#              while editing
 #   make package builds the Debian package build/release/kelvador_<version>_<arch>.deb
 #   make balance writes docs/balance.html again from the shipped data
-.PHONY: run test build package balance bench fuzz clean format
+.PHONY: run test check build package balance bench fuzz clean format
 
 JOBS ?= $(shell nproc)
 
@@ -17,6 +21,9 @@ build:
 
 run: build
 	@tools/run.sh build/release/program/kelvador
+
+check: build
+	ctest --preset check -j $(JOBS)
 
 test: build
 	ctest --preset release -j $(JOBS)

@@ -1,4 +1,5 @@
 #include "MatrixText.h"
+#include "PreparedCells.h"
 
 #include "analysis/compute/MatrixPrepared.h"
 #include "analysis/compute/MatrixStream.h"
@@ -15,68 +16,21 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 // A matrix fought from units prepared once equals the plain way, cell by
 // cell: MatrixCellSetup, PlanBattle and a fight (the stepwise engine or the
 // counted one), the values summed from the set-up. And its CSV rows and JSON
-// lines, written as bytes, are the texts of their fields joined.
+// lines, written as bytes, are the texts of their fields joined. The whole
+// shipped matrix is checked the same way in tst_matrixprepared_shipped.
+using preparedcells::plainCell;
+using preparedcells::same;
+
 class TestMatrixPrepared : public QObject {
     Q_OBJECT
 
     Catalog m_catalog; // the shipped data
     std::shared_ptr<TechCatalog> m_techs = std::make_shared<TechCatalog>();
-
-    // The cell the plain way.
-    static MatrixCell plainCell(const Catalog& catalog, const MatrixQuery& q, qint64 index,
-                                const MatrixUnit& row, const MatrixUnit& column, bool stepwise) {
-        const BattleSetup setup = MatrixCellSetup(catalog, q, row, column);
-        MatrixCell cell;
-        cell.Index = index;
-        cell.Unit1 = row;
-        cell.Unit2 = column;
-        cell.Quantity1 = setup.Side1.Quantity;
-        cell.Quantity2 = setup.Side2.Quantity;
-        BattlePlan plan;
-        cell.Ok = PlanBattle(setup, &plan, &cell.Message);
-        if (cell.Ok)
-            cell.Battle = stepwise ? FightBattle(setup, plan).result : CountBattle(setup, plan);
-        cell.Value1 = SideValue(setup.Side1, q.Weights);
-        cell.Value2 = SideValue(setup.Side2, q.Weights);
-        if (cell.Ok) {
-            cell.Lost1 = ValueLost(setup.Side1, cell.Battle.survivors1, q.Weights);
-            cell.Lost2 = ValueLost(setup.Side2, cell.Battle.survivors2, q.Weights);
-        }
-        return cell;
-    }
-
-    // Every field, bit for bit where it is a number.
-    static bool same(const MatrixCell& a, const MatrixCell& b, QString* what) {
-        auto bits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-        const struct {
-            const char* name;
-            bool equal;
-        } fields[] = {
-            {"index", a.Index == b.Index},
-            {"units", a.Unit1.Civ == b.Unit1.Civ && a.Unit1.Unit == b.Unit1.Unit &&
-                          a.Unit2.Civ == b.Unit2.Civ && a.Unit2.Unit == b.Unit2.Unit},
-            {"quantities", a.Quantity1 == b.Quantity1 && a.Quantity2 == b.Quantity2},
-            {"ok", a.Ok == b.Ok},
-            {"message", a.Message == b.Message},
-            {"battle", a.Battle == b.Battle},
-            {"values", bits(a.Value1, b.Value1) && bits(a.Value2, b.Value2)},
-            {"lost", bits(a.Lost1, b.Lost1) && bits(a.Lost2, b.Lost2)},
-            {"techs", a.Techs1 == b.Techs1 && a.Techs2 == b.Techs2},
-        };
-        for (const auto& f : fields) {
-            if (!f.equal) {
-                *what = QStringLiteral("cell %1: %2 differs").arg(a.Index).arg(f.name);
-                return false;
-            }
-        }
-        return true;
-    }
 
     // A unit of the small catalogs below.
     static UnitRecord unit(const QString& name, const QString& type, const QString& civ,
@@ -109,28 +63,11 @@ private slots:
         QTest::addColumn<QString>("techs1");
         QTest::addColumn<QString>("techs2");
         QTest::addColumn<bool>("stepwise");
-        QTest::addColumn<bool>("everyCiv");
-        for (const double budget : {500.0, 3000.0, 10000.0}) {
-            for (const bool range : {true, false}) {
-                const QByteArray name =
-                    QByteArray::number(budget) + (range ? " range" : " no range");
-                // The whole shipped matrix against the stepwise engine at
-                // 3000, against the counted fight at the other budgets.
-                QTest::newRow(name.constData()) << budget << range << "none"
-                                                << "none" << (budget == 3000.0) << true;
-            }
-        }
         // Tech sets: a unit's techs depend on the enemy where they are restricted.
         QTest::newRow("all against none") << 1500.0 << true << "all"
-                                          << "none" << true << false;
+                                          << "none" << true;
         QTest::newRow("none against a list") << 2500.0 << false << "none"
-                                             << "Sharp Edge,spearwall,LongString" << false << false;
-        QTest::newRow("all against all, every civilization")
-            << 3000.0 << true << "all"
-            << "all" << false << true;
-        QTest::newRow("a list against all, every civilization")
-            << 800.0 << false << "Sharp Edge,Ardani Grudge,crawler bane,FrenzyRite"
-            << "all" << false << true;
+                                             << "Sharp Edge,spearwall,LongString" << false;
     }
     void preparedCellsArePlainCells() {
         QFETCH(double, budget);
@@ -138,12 +75,9 @@ private slots:
         QFETCH(QString, techs1);
         QFETCH(QString, techs2);
         QFETCH(bool, stepwise);
-        QFETCH(bool, everyCiv);
         MatrixQuery q;
-        if (!everyCiv) {
-            q.Civs1 = {0, 3};
-            q.Civs2 = {1};
-        }
+        q.Civs1 = {0, 3};
+        q.Civs2 = {1};
         q.Budget = budget;
         q.SimRange = range;
         q.Separator = QStringLiteral(".");
