@@ -367,11 +367,11 @@ bool LineParser::breakEven() {
     int against = 1;
     while (against < size() && !word(against, "against"))
         ++against;
+    if (against >= size())
+        return fail(columnAt(against), QStringLiteral("write \"against\" and the enemy group"));
     rule_.units.resize(2);
     if (!unitRef(1, against, &rule_.units[0], QStringLiteral("the scanned unit")))
         return false;
-    if (against >= size())
-        return fail(columnAt(against), QStringLiteral("write \"against\" and the enemy group"));
     if (!wholeNumber(against + 1, 1, 100, QStringLiteral("the enemy's quantity"), &rule_.quantity2))
         return false;
     int bound = against + 2;
