@@ -463,7 +463,7 @@ void TestFrmAnalysis::cancelLeavesWindowUsable() {
     QVERIFY(matrix()->model()->cellsDone() < total);
     QVERIFY(child<QPushButton>("btnCancel")->isEnabled());
     QVERIFY(!child<QPushButton>("btnRun")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(matrix()->model()->cellsDone() > 0, 20000);
+    // At once: the whole matrix takes a few hundredths of a second on many cores.
     child<QPushButton>("btnCancel")->click();
     QVERIFY(finished.wait(30000));
     QVERIFY(!matrix()->running());
