@@ -272,6 +272,44 @@ private slots:
             QCOMPARE(row.at(4), QString::number(run.Columns.size()));
     }
 
+    // Every summary header is a button the keyboard reaches, holding the
+    // header's text; nothing is sorted (no aria-sort) until one is pressed.
+    void summaryHeadersAreButtons() {
+        MatrixQuery query;
+        query.Civs1 = {2};
+        query.Civs2 = {0};
+        query.Budget = 2000;
+        query.Separator = QStringLiteral(".");
+        const QByteArray page = MatrixHtml(m_shipped, query, RunMatrix(m_shipped, query));
+        QXmlStreamReader xml(page);
+        QStringList heads;
+        int headers = 0;
+        bool inSummary = false, inHead = false, inHeader = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const auto name = xml.name();
+            if (xml.isStartElement() && name == QLatin1String("table"))
+                inSummary = xml.attributes().value(QLatin1String("id")) == QLatin1String("summary");
+            else if (inSummary && name == QLatin1String("thead"))
+                inHead = xml.isStartElement();
+            else if (inHead && name == QLatin1String("th") && xml.isStartElement()) {
+                ++headers;
+                inHeader = true;
+                QVERIFY(!xml.attributes().hasAttribute(QLatin1String("aria-sort")));
+            } else if (inHead && name == QLatin1String("th"))
+                inHeader = false;
+            else if (inHeader && xml.isStartElement() && name == QLatin1String("button")) {
+                QCOMPARE(xml.attributes().value(QLatin1String("type")), QLatin1String("button"));
+                heads.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(heads.size(), headers);
+        QCOMPARE(heads, (QStringList{"Unit", "Civilization", "Age", "Kind", "Battles", "Wins",
+                                     "Draws", "Losses", "No fight", "Not fought", "Win share",
+                                     "Both deal damage", "Win share there"}));
+    }
+
     void namesAreEscaped() {
         const QString civ = QStringLiteral("A&B \"<i>\"");
         const QStringList names{QStringLiteral("<b>Pike & \"Co\"</b>"), QStringLiteral("x]]>y"),
@@ -315,9 +353,9 @@ private slots:
         QTest::addColumn<QList<int>>("failed");    // columns not fought
         QTest::addColumn<QList<int>>("idle");      // columns where neither side deals damage
         QTest::addColumn<QStringList>("expected"); // battles .. win share there
-        QTest::newRow("two of three") << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{}
-                                      << QList<int>{}
-                                      << QStringList{"3", "2", "0", "1", "0", "0", "67 %", "3", "67 %"};
+        QTest::newRow("two of three")
+            << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{} << QList<int>{}
+            << QStringList{"3", "2", "0", "1", "0", "0", "67 %", "3", "67 %"};
         // Counted apart, never in the share, as in the summary CSV and the window.
         QTest::newRow("a draw, a failed battle")
             << QList<int>{1, 0, 1} << QList<int>{} << QList<int>{2} << QList<int>{}

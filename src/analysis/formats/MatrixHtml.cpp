@@ -190,8 +190,9 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "battles it won, lost or drew, and of those where both sides deal damage (land melee "
         "units, for one, cannot hurt flyers or ships, so those battles say little). A battle in "
         "which neither side can damage the other (no fight) and one that could not be fought are "
-        "counted apart, never as a win. Click a header to sort; the first click puts the highest "
-        "first.</p>\n<p class=\"filters\"><label>Civilization <select id=\"fciv\">"
+        "counted apart, never as a win. Click a header (or press Enter on it) to sort; the first "
+        "click puts the highest first.</p>\n<p class=\"filters\"><label>Civilization <select "
+        "id=\"fciv\">"
         "<option value=\"\">all</option>");
     QMap<int, bool> civs;
     QMap<int, QString> ages;
@@ -214,11 +215,11 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "<option value=\"land\">land</option><option value=\"sea\">sea</option>"
         "<option value=\"air\">air</option></select></label></p>\n"
         "<div class=\"wrap short\"><table id=\"summary\" class=\"sortable\">\n<thead>\n<tr>");
-    for (const char* head : {"Unit", "Civilization", "Age", "Kind", "Battles", "Wins", "Draws",
-                             "Losses", "No fight", "Not fought", "Win share", "Both deal damage",
-                             "Win share there"})
-        out += QStringLiteral("<th>") + QLatin1String(head) +
-               QStringLiteral("<span class=\"dir\"></span></th>");
+    for (const char* head :
+         {"Unit", "Civilization", "Age", "Kind", "Battles", "Wins", "Draws", "Losses", "No fight",
+          "Not fought", "Win share", "Both deal damage", "Win share there"})
+        out += QStringLiteral("<th><button type=\"button\">") + QLatin1String(head) +
+               QStringLiteral("<span class=\"dir\" aria-hidden=\"true\"></span></button></th>");
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (size_t r = 0; r < run.Rows.size(); ++r) {
         const MatrixUnit& u = run.Rows[r];
