@@ -448,6 +448,57 @@ private slots:
         QVERIFY2(unknown.err.contains("--techs2: no tech is named \"Sharper Axe\""), unknown.err);
     }
 
+    // --age limits the tech sets as it limits the units: on the shipped data
+    // the Heroic techs of these Classic units are gone under --age 2, and
+    // they take them without it.
+    void ageLimitsTheTechs_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("heroic");
+        QTest::newRow("Crawler, Stone Skin") << "Crawler"
+                                             << "StoneSkin";
+        QTest::newRow("Crawler, Frenzy Rite") << "Crawler"
+                                              << "FrenzyRite";
+        QTest::newRow("Axeman, Tempered Blade") << "Axeman"
+                                                << "TemperedBlade";
+        QTest::newRow("Marsh Lancer, Heavy Lance") << "Marsh Lancer"
+                                                   << "HeavyLance";
+    }
+    void ageLimitsTheTechs() {
+        QFETCH(QString, unit);
+        QFETCH(QString, heroic);
+        const QString shipped = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
+        for (const bool limited : {true, false}) {
+            const QStringList age = limited ? QStringList{"--age", "2"} : QStringList{"--age", "3"};
+            const Run counters =
+                sim(QStringList{"counters", "--data", shipped, "--civ2", "belmori", "--unit2",
+                                "goat rider", "--civ1", "ardani", "--techs1", "all", "--json"} +
+                    age);
+            QCOMPARE(counters.status, 0);
+            bool seen = false;
+            for (const QJsonValue row : QJsonDocument::fromJson(counters.out).array()) {
+                if (row["unit"].toString() != unit)
+                    continue;
+                seen = true;
+                QCOMPARE(row["techs"].toArray().contains(heroic), !limited);
+            }
+            QVERIFY(seen);
+            const Run matrix =
+                sim(QStringList{"matrix", "--data", shipped, "--budget", "3000", "--civ1", "ardani",
+                                "--civ2", "belmori", "--techs1", "all", "--format", "jsonl"} +
+                    age);
+            QCOMPARE(matrix.status, 0);
+            int cells = 0;
+            for (const QByteArray& line : matrix.out.trimmed().split('\n')) {
+                const QJsonObject cell = QJsonDocument::fromJson(line).object();
+                if (cell["unit1"].toString() != unit)
+                    continue;
+                ++cells;
+                QCOMPARE(cell["techs1"].toString().split('-').contains(heroic), !limited);
+            }
+            QVERIFY(cells > 0);
+        }
+    }
+
     void sweepErrors() {
         const Run run =
             sim({"sweep", "--data", dataDir(), "--civ1", "westmarch", "--unit1", "bowman", "--civ2",

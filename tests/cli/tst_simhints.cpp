@@ -115,6 +115,21 @@ private slots:
             QCOMPARE(lines.at(1), hint);
     }
 
+    // Where the types are to be found, in the help of each command that
+    // filters by type.
+    void helpSaysWhereTheTypesAre_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("counters") << "counters";
+        QTest::newRow("matrix") << "matrix";
+    }
+    void helpSaysWhereTheTypesAre() {
+        QFETCH(QString, command);
+        const simtest::Run run = simtest::sim({command, "--help"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.simplified().contains("kelvador-sim units lists every unit with its type"),
+                 run.out);
+    }
+
     // --techsN all in a single battle ticks every box the dialog lists: the
     // battle, its report and its notes are those of ticking each by hand.
     void allTechsInABattle_data() {
