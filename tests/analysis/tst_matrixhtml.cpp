@@ -1,4 +1,5 @@
 #include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/TechSet.h"
 #include "analysis/formats/MatrixHtml.h"
 #include "analysis/formats/MatrixLook.h"
 #include "analysis/formats/MatrixMargin.h"
@@ -270,6 +271,37 @@ private slots:
         QCOMPARE(summary.size(), qsizetype(run.Rows.size()));
         for (const QStringList& row : summary)
             QCOMPARE(row.at(4), QString::number(run.Columns.size()));
+    }
+
+    // The page's line on the tech sets names an age filter's limit.
+    void techSetsText_data() {
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<QString>("techs2");
+        QTest::addColumn<int>("maxAge");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "none"
+                              << "none" << 2 << "without techs";
+        QTest::newRow("all, any age") << "all"
+                                      << "none" << 0
+                                      << "techs paid first (side 1: every tech it can take "
+                                         "against the other unit; side 2: no techs)";
+        QTest::newRow("all and a list, up to Classic")
+            << "all"
+            << "SharpEdge,SpearWall" << 2
+            << "techs paid first (side 1: every tech it can take against the other unit (of age 2 "
+               "or earlier); side 2: SharpEdge, SpearWall (of age 2 or earlier))";
+    }
+    void techSetsText() {
+        QFETCH(QString, techs1);
+        QFETCH(QString, techs2);
+        QFETCH(int, maxAge);
+        QFETCH(QString, text);
+        MatrixQuery query;
+        query.Techs1 = ParseTechSet(techs1);
+        query.Techs2 = ParseTechSet(techs2);
+        query.Filter1.MaxAge = maxAge;
+        query.Filter2.MaxAge = maxAge;
+        QCOMPARE(TechSetsText(query), text);
     }
 
     // Every summary header is a button the keyboard reaches, holding the

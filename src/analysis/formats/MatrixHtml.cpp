@@ -77,15 +77,19 @@ QString shareCell(bool has, double share) {
            WinShareText(share) + QStringLiteral("</td>");
 }
 
-QString techSetText(const TechSet& set) {
+QString techSetText(const TechSet& set, const UnitFilter& filter) {
+    // An age filter limits the techs too.
+    const QString upTo = filter.MaxAge > 0 && set.kind != TechSet::None
+                             ? QStringLiteral(" (of age %1 or earlier)").arg(filter.MaxAge)
+                             : QString();
     switch (set.kind) {
     case TechSet::None:
         break;
     case TechSet::All:
-        return QStringLiteral("every tech it can take against the other unit");
+        return QStringLiteral("every tech it can take against the other unit") + upTo;
     case TechSet::Listed:
         return set.names.isEmpty() ? QStringLiteral("no tech")
-                                   : set.names.join(QStringLiteral(", "));
+                                   : set.names.join(QStringLiteral(", ")) + upTo;
     }
     return QStringLiteral("no techs");
 }
@@ -96,8 +100,9 @@ QString techSetText(const TechSet& set) {
 QString TechSetsText(const MatrixQuery& query) {
     if (query.Techs1.kind == TechSet::None && query.Techs2.kind == TechSet::None)
         return QStringLiteral("without techs");
-    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1) +
-           QStringLiteral("; side 2: ") + techSetText(query.Techs2) + QLatin1Char(')');
+    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1, query.Filter1) +
+           QStringLiteral("; side 2: ") + techSetText(query.Techs2, query.Filter2) +
+           QLatin1Char(')');
 }
 
 QString MatrixPageTip(const MatrixCell& c, const QString& row, const QString& column) {
