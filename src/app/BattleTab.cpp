@@ -169,6 +169,12 @@ void BattleTab::showValues() {
     }
 }
 
+std::optional<FoughtBattle> BattleTab::shownBattle() const {
+    if (!m_battleSetup)
+        return std::nullopt;
+    return FoughtBattle{*m_battleSetup, m_outcome, m_battlePrint};
+}
+
 bool BattleTab::isStale() const {
     return m_battleSetup &&
            !m_matchup.fingerprint().matches(m_battlePrint, FingerprintParts::Battle());

@@ -26,6 +26,8 @@ public:
 
     // The battle shown, once one has been counted here.
     const std::vector<RoundTally>& tallies() const { return m_tallies; }
+    // The battle shown, with the set-up it was fought from; none before the first.
+    std::optional<FoughtBattle> shownBattle() const;
     // The battle shown is of an earlier set-up of the Matchup.
     bool isStale() const;
     // Per side, why an applied tech does not apply against the current enemy.

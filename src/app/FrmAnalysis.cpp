@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -70,8 +71,8 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
 
     auto* bottom = new QHBoxLayout;
     auto* copy = NamedButton(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));
-    copy->setToolTip(QStringLiteral("Copies the kelvador-sim command line that fights the main "
-                                    "window's current battle again"));
+    copy->setToolTip(QStringLiteral("Copies the kelvador-sim command line that fights the "
+                                    "battle of the Battle tab again"));
     connect(copy, &QPushButton::clicked, this, &FrmAnalysis::copyCommand);
     m_lblCommand = WrappedLabel(QStringLiteral("lblCommand"));
     m_lblCommand->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -129,24 +130,40 @@ void FrmAnalysis::matchValue(Side side) {
     m_breakEven->matchValue(side);
 }
 
+CommandPlace FrmAnalysis::commandPlace() const {
+    return {m_programFolder, QStandardPaths::findExecutable(QStringLiteral("kelvador-sim")),
+            m_matchup.dataDir()};
+}
+
 QString FrmAnalysis::commandProgram() const {
-    return m_programFolder + QStringLiteral("/kelvador-sim");
+    return CommandProgram(commandPlace());
 }
 
 QStringList FrmAnalysis::commandArguments() const {
-    return BattleCommandArguments(m_matchup, m_matchup.dataDir());
+    const QString data = CommandDataDir(commandPlace());
+    // The battle the Battle tab shows; before the first, the set-up as it stands.
+    if (const std::optional<FoughtBattle> shown = m_battle->shownBattle())
+        return FoughtBattleArguments(*shown, data);
+    return BattleCommandArguments(m_matchup, data);
 }
 
 void FrmAnalysis::copyCommand() {
     const QString line = ShellCommandLine(commandProgram(), commandArguments());
     QApplication::clipboard()->setText(line);
     QString shown = QStringLiteral("Copied: ") + line;
-    const QStringList notes = m_battle->techNotes();
-    // kelvador-sim lists techs against the current enemy, as the dialog would.
-    if (!notes.isEmpty())
-        shown += QStringLiteral("\nkelvador-sim will refuse a tech that does not apply: ") +
-                 notes.join(QStringLiteral("; "));
-    const QString reportNote = ReportTechLineNote(m_matchup);
+    const std::optional<FoughtBattle> battle = m_battle->shownBattle();
+    if (battle && m_battle->isStale()) {
+        shown += QStringLiteral("\nThis is the battle shown on the Battle tab: the set-up has "
+                                "changed since. Press Simulate to copy the current one.");
+    } else {
+        const QStringList notes = m_battle->techNotes();
+        // kelvador-sim lists techs against the current enemy, as the dialog would.
+        if (!notes.isEmpty())
+            shown += QStringLiteral("\nkelvador-sim will refuse a tech that does not apply: ") +
+                     notes.join(QStringLiteral("; "));
+    }
+    const QString reportNote =
+        battle ? ReportTechLineNote(battle->Fingerprint) : ReportTechLineNote(m_matchup);
     if (!reportNote.isEmpty())
         shown += QLatin1Char('\n') + reportNote;
     m_lblCommand->setText(shown);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+struct CommandPlace;
+
 class BattleTab;
 class BreakEvenTab;
 class CountersTab;
@@ -43,6 +45,8 @@ public:
     // The break-even results and the outcome curve are of an earlier set-up.
     bool breakEvenIsStale() const;
 
+    // "Copy as command": the program word and the arguments of the battle the
+    // Battle tab shows (of the set-up as it stands before the first battle).
     QString commandProgram() const;
     QStringList commandArguments() const;
 
@@ -56,6 +60,7 @@ signals:
     void matrixFinished();
 
 private:
+    CommandPlace commandPlace() const;
     void track(QThread* thread);
 
     Matchup& m_matchup;

@@ -15,18 +15,6 @@ namespace {
 // The kinds of the three check boxes, in their order.
 constexpr UnitFilter::Kind BoxKinds[] = {UnitFilter::Land, UnitFilter::Sea, UnitFilter::Air};
 
-// Every unit type of the catalog, once in any letter case, in order.
-QStringList UnitTypes(const Catalog& catalog) {
-    QStringList types;
-    for (const MatrixUnit& u : MatrixUnits(catalog, {})) {
-        const QString& type = catalog.At(u.Civ, u.Unit).UnitType;
-        if (!type.isEmpty() && !types.contains(type, Qt::CaseInsensitive))
-            types.append(type);
-    }
-    types.sort(Qt::CaseInsensitive);
-    return types;
-}
-
 } // namespace
 
 UnitFilterBox::UnitFilterBox(const Catalog& catalog, const QString& stem, const QString& suffix,

@@ -1,6 +1,9 @@
 #include "AnalysisOptions.h"
 
+#include "NameHints.h"
 #include "Setup.h"
+
+#include "catalog/Catalog.h"
 
 #include "rules/TechCatalog.h"
 
@@ -38,7 +41,9 @@ QCommandLineOption KindOption(int side) {
 QCommandLineOption TypeOption(int side) {
     return QCommandLineOption(QStringLiteral("type%1").arg(side),
                               QStringLiteral("Only side-%1 units of this unit type (such as "
-                                             "Cavalry), either case; a comma list for several.")
+                                             "Cavalry), either case; a comma list for several. "
+                                             "The types are those of the data: kelvador-sim "
+                                             "units lists every unit with its type.")
                                   .arg(side),
                               QStringLiteral("T"));
 }
@@ -60,6 +65,12 @@ bool KnownTechNames(const TechSet& set, const QString& optionName, const TechCat
         return true;
     err << Program << "--" << optionName << ": no tech is named \"" << unknown.first()
         << "\" (techs.txt holds the Names and display names)\n";
+    QStringList names;
+    for (int k = 0; k < techs.TechCount && k < static_cast<int>(techs.Techs.size()); ++k)
+        names << techs.Techs[static_cast<size_t>(k)].Name
+              << techs.Techs[static_cast<size_t>(k)].DisplayName;
+    if (const QStringList close = CloseNames(unknown.first(), names); !close.isEmpty())
+        err << Program << DidYouMean(close) << '\n';
     return false;
 }
 
@@ -81,6 +92,23 @@ std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QComm
     if (parser.isSet(type))
         filter.Types = ParseTypeFilter(parser.value(type));
     return filter;
+}
+
+bool KnownUnitTypes(const UnitFilter& filter, const QString& optionName, const Catalog& catalog,
+                    QTextStream& err) {
+    const QStringList types = UnitTypes(catalog);
+    for (const QString& type : filter.Types) {
+        if (types.contains(type, Qt::CaseInsensitive))
+            continue;
+        err << Program << "--" << optionName << ": no unit is of type \"" << type
+            << "\"; the types are: "
+            << (types.isEmpty() ? QStringLiteral("none") : types.join(QStringLiteral(", ")))
+            << '\n';
+        if (const QStringList close = CloseNames(type, types); !close.isEmpty())
+            err << Program << DidYouMean(close) << '\n';
+        return false;
+    }
+    return true;
 }
 
 QCommandLineOption ScanOptions::scanTechs(int side) {

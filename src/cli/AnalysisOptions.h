@@ -45,6 +45,11 @@ std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QComm
                                    const QCommandLineOption& kind, const QCommandLineOption& type,
                                    QTextStream& err);
 
+// Every type a filter names is the type of some unit of the data (either
+// case): false after saying which types there are.
+bool KnownUnitTypes(const UnitFilter& filter, const QString& optionName, const Catalog& catalog,
+                    QTextStream& err);
+
 // Break-even and sweep: side 1's unit and techs against side 2's group, the
 // range switch and the weights; side 1's quantity is what they scan. Techs are
 // ticked by name as for a single battle, or all that the dialog lists, or none.

@@ -1,5 +1,6 @@
 #include "AnalysisOptions.h"
 #include "Commands.h"
+#include "NameHints.h"
 #include "Options.h"
 #include "Setup.h"
 
@@ -113,16 +114,20 @@ bool enemyListsTheNames(const Setup& setup, const UnitRecord& unit, const TechSe
     for (const QString& name : set.names) {
         bool listed = false;
         QStringList offered;
+        QStringList names;
         for (const UnitTech& t : techs) {
             listed = listed || t.Name.compare(name, Qt::CaseInsensitive) == 0 ||
                      t.DisplayName.compare(name, Qt::CaseInsensitive) == 0;
             offered.append(t.Name + QStringLiteral(" (") + t.DisplayName + QLatin1Char(')'));
+            names << t.Name << t.DisplayName;
         }
         if (!listed) {
             err << Program << "the upgrades of side 2 (" << unit.Name
                 << ") do not list a tech named \"" << name << "\"; it can take: "
                 << (offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", ")))
                 << '\n';
+            if (const QStringList close = CloseNames(name, names); !close.isEmpty())
+                err << Program << DidYouMean(close) << '\n';
             return false;
         }
     }
@@ -143,6 +148,8 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
     if (const int st = LoadData(setup, args.dataDir, args.lenient, err); st != Success)
         return st;
     const Catalog& catalog = setup.catalog();
+    if (!KnownUnitTypes(args.filter1, QStringLiteral("type1"), catalog, err))
+        return UsageError;
     CounterQuery q;
     const int civ2 = FindCivOrSay(catalog, args.civ2, QStringLiteral(" for side 2"), err);
     if (civ2 < 0)

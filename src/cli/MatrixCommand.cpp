@@ -76,7 +76,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
                                                  "more). Default: all."),
                                   QStringLiteral("CIV"));
     const QCommandLineOption budget(QStringLiteral("budget"),
-                                    QStringLiteral("What each group may cost, in value."),
+                                    QStringLiteral("What each group may cost, in value "
+                                                   "(required)."),
                                     QStringLiteral("VALUE"));
     const QCommandLineOption weights = WeightsOption();
     const QCommandLineOption noRange = NoRangeOption();
@@ -91,7 +92,9 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         QStringLiteral("format"),
         QStringLiteral("csv (default), jsonl, html, or summary: one CSV row per row unit and per "
                        "column unit with its cells, wins, draws, losses, win share, the share "
-                       "over the cells where both sides deal damage, and the mean value ratio. "
+                       "over the cells where both sides deal damage (shares to 4 decimals), and "
+                       "the mean value ratio; the row units, then the column units, each by win "
+                       "share, highest first (equal shares in catalog order). "
                        "CSV and JSON lines are written row by row as the battles finish, and the "
                        "summary is counted as they finish, for a matrix of any size; an HTML page "
                        "holds at most %1 cells.")
@@ -125,9 +128,14 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
     args.civs2 = parser.values(civ2);
     args.lenient = parser.isSet(lenient);
     MatrixQuery& q = args.query;
+    if (!parser.isSet(budget)) {
+        err << Program << "matrix needs --budget: what each group may cost, in value (such as "
+            << "--budget 3000; see --help)\n";
+        return Result::end(UsageError);
+    }
     bool ok = false;
     q.Budget = parser.value(budget).toDouble(&ok);
-    if (!parser.isSet(budget) || !ok || !std::isfinite(q.Budget) || q.Budget < 0) {
+    if (!ok || !std::isfinite(q.Budget) || q.Budget < 0) {
         err << Program << "--budget needs a number of 0 or more (see --help)\n";
         return Result::end(UsageError);
     }
@@ -200,6 +208,9 @@ int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return st;
     const Catalog& catalog = setup.catalog();
     MatrixQuery& q = args.query;
+    if (!KnownUnitTypes(q.Filter1, QStringLiteral("type1"), catalog, err) ||
+        !KnownUnitTypes(q.Filter2, QStringLiteral("type2"), catalog, err))
+        return UsageError;
     for (int side = 1; side <= 2; ++side) {
         for (const QString& name : side == 1 ? args.civs1 : args.civs2) {
             const int k = FindCivOrSay(catalog, name, QStringLiteral(" (--civ%1)").arg(side), err);

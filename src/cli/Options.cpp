@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "NameHints.h"
 #include "Setup.h"
 
 #include "catalog/Catalog.h"
@@ -44,9 +45,10 @@ SideOptions SideOptionsOf(int side) {
             QStringLiteral("Techs of side %1, names or display names separated by \",\", either "
                            "case: the upgrades of side %1 are listed against the other side's "
                            "unit, these are ticked and SET is pressed (an empty list sets none; a "
-                           "unit without upgrades offers no SET). Without it no SET is made.")
+                           "unit without upgrades offers no SET); all ticks every tech listed. "
+                           "Without it no SET is made.")
                 .arg(n),
-            QStringLiteral("LIST")),
+            QStringLiteral("LIST|all")),
     };
 }
 
@@ -303,6 +305,12 @@ int findCiv(const Catalog& catalog, const QString& name) {
     return -1;
 }
 
+// "kelvador-sim: did you mean ...?" on its own line, when there is a hint.
+void sayHint(const QStringList& names, QTextStream& err) {
+    if (!names.isEmpty())
+        err << Program << DidYouMean(names) << '\n';
+}
+
 QString listOrNone(const QStringList& entries) {
     return entries.isEmpty() ? QStringLiteral("none") : entries.join(QStringLiteral(", "));
 }
@@ -328,9 +336,20 @@ int selectSide(Setup& setup, int side, const SideArgs& a, QTextStream& err) {
 int FindCivOrSay(const Catalog& catalog, const QString& name, const QString& whose,
                  QTextStream& err) {
     const int k = findCiv(catalog, name);
-    if (k < 0)
-        err << Program << "unknown civilization \"" << name << "\"" << whose
-            << "; the civilizations are: " << listOrNone(catalog.CivEntries) << '\n';
+    if (k >= 0)
+        return k;
+    err << Program << "unknown civilization \"" << name << "\"" << whose
+        << "; the civilizations are: " << listOrNone(catalog.CivEntries) << '\n';
+    // The list entries close to it, else those whose base name is.
+    QStringList close = CloseNames(name, catalog.CivEntries);
+    if (close.isEmpty()) {
+        QStringList bases;
+        for (int c = 0; c < catalog.CivEntries.size() && c < Catalog::MaxCivs; ++c)
+            bases.append(catalog.CivName[static_cast<size_t>(c)]);
+        for (const QString& base : CloseNames(name, bases))
+            close.append(catalog.CivEntries.at(bases.indexOf(base)));
+    }
+    sayHint(close, err);
     return k;
 }
 
@@ -342,6 +361,34 @@ int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int
             return j;
     err << Program << catalog.CivEntries.at(civIndex) << " has no unit \"" << name << "\" (side "
         << side << "); its units are: " << listOrNone(units) << '\n';
+    // A unit of other civilizations is named with them; else the close names
+    // of this civilization, or of the others with their civilization.
+    QStringList owners;
+    QString exact;
+    QStringList others;    // the units of the other civilizations
+    QStringList otherCivs; // and whose they are
+    for (int k = 0; k < catalog.CivEntries.size() && k < Catalog::MaxCivs; ++k) {
+        if (k == civIndex)
+            continue;
+        for (const QString& unit : FillUnitList(catalog, side, k)) {
+            if (unit.compare(name, Qt::CaseInsensitive) == 0) {
+                exact = unit;
+                owners.append(catalog.CivEntries.at(k));
+            }
+            others.append(unit);
+            otherCivs.append(catalog.CivEntries.at(k));
+        }
+    }
+    if (!owners.isEmpty()) {
+        err << Program << exact << " is a " << JoinedWithAnd(owners) << " unit\n";
+        return -1;
+    }
+    QStringList close = CloseNames(name, units);
+    if (close.isEmpty())
+        for (const QString& unit : CloseNames(name, others))
+            close.append(unit + QStringLiteral(" (") + otherCivs.at(others.indexOf(unit)) +
+                         QLatin1Char(')'));
+    sayHint(close, err);
     return -1;
 }
 
@@ -365,7 +412,11 @@ int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir,
         const SideArgs& a = sides[side - 1];
         if (!a.techsGiven)
             continue;
-        const TechPick pick = setup.applyTechs(side, a.techs, [&err](const QString& note) {
+        // "all" ticks every box the dialog lists, as a user can tick them by hand.
+        const bool all = a.techs.size() == 1 && a.techs.first().trimmed().compare(
+                                                    QLatin1String("all"), Qt::CaseInsensitive) == 0;
+        const QStringList names = all ? setup.listedTechNames(side) : a.techs;
+        const TechPick pick = setup.applyTechs(side, names, [&err](const QString& note) {
             err << QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
         });
         if (!pick.ok) {
@@ -373,6 +424,7 @@ int SetUpSides(Setup& setup, const SideArgs (&sides)[2], const QString& dataDir,
                 << ") do not list a tech named \"" << pick.missing << "\"; against "
                 << setup.name(side == 1 ? 2 : 1) << " it can take: " << listOrNone(pick.offered)
                 << '\n';
+            sayHint(CloseNames(pick.missing, pick.offeredNames), err);
             return UsageError;
         }
         // The window would keep the unit without them, charging their costs.

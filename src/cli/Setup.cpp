@@ -112,9 +112,11 @@ TechPick Setup::applyTechs(int side, const QStringList& names,
         if (!found) {
             pick.ok = false;
             pick.missing = name;
-            for (const TechRecord& tech : dialog.ShownTechs)
+            for (const TechRecord& tech : dialog.ShownTechs) {
                 pick.offered.append(tech.Name + QStringLiteral(" (") + tech.DisplayName +
                                     QLatin1Char(')'));
+                pick.offeredNames << tech.Name << tech.DisplayName;
+            }
             return pick;
         }
     }

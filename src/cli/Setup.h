@@ -28,6 +28,7 @@ struct TechPick {
     bool ok = true;
     QString missing;
     QStringList offered;
+    QStringList offeredNames; // their Names and display names, for a hint
     // The Name of a ticked tech that takes the unit's statistics out of range
     // (SET then keeps the unit as it was); empty when none does.
     QString overflowTech;

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 
 Q_DECLARE_METATYPE(CounterRow)
@@ -128,6 +129,72 @@ private slots:
             QCOMPARE(row.Value1, row.Quantity * UnitValue(record(row.Unit), q.Weights) +
                                      TechValue(setup.Side1.TechCost, q.Weights));
         }
+    }
+
+    // An age filter limits the candidates' techs as it limits the candidates:
+    // a tech first studied in a later age is never ticked, by "all" or by a
+    // list; the rest fight exactly as ticked by hand. The enemy keeps its set.
+    void anAgeFilterLimitsTheCandidatesTechs_data() {
+        QTest::addColumn<QString>("unit1");
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<int>("maxAge");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Crawler, Classic") << "Crawler"
+                                          << "all" << 2 << QStringList{"FavorOfDeep"};
+        QTest::newRow("Crawler, Heroic")
+            << "Crawler"
+            << "all" << 3 << QStringList{"FavorOfDeep", "StoneSkin", "FrenzyRite"};
+        QTest::newRow("Crawler, any age")
+            << "Crawler"
+            << "all" << 0 << QStringList{"FavorOfDeep", "StoneSkin", "FrenzyRite"};
+        QTest::newRow("Axeman, Classic")
+            << "Axeman"
+            << "all" << 2 << QStringList{"SharpEdge", "ThickHide", "BronzeScale", "BelmoriGrudge"};
+        QTest::newRow("Pikeman, Archaic")
+            << "Pikeman"
+            << "all" << 1 << QStringList{"SharpEdge", "ThickHide", "DrillYard"};
+        QTest::newRow("Pikeman, Classic")
+            << "Pikeman"
+            << "all" << 2 << QStringList{"SharpEdge", "ThickHide",  "SpearWall",
+                                         "DrillYard", "ShieldWall", "BelmoriGrudge"};
+        QTest::newRow("Axeman, a list in Classic")
+            << "Axeman"
+            << "Tempered Blade,sharpedge" << 2 << QStringList{"SharpEdge"};
+        QTest::newRow("Marsh Lancer, Classic") << "Marsh Lancer"
+                                               << "all" << 2 << QStringList{"IronShoes", "Barding"};
+    }
+    void anAgeFilterLimitsTheCandidatesTechs() {
+        QFETCH(QString, unit1);
+        QFETCH(QString, techs1);
+        QFETCH(int, maxAge);
+        QFETCH(QStringList, expected);
+        CounterQuery q = query("Belmori", "Goat Rider", 20, techs1, "all");
+        q.Civs1 = {0};
+        q.Filter1.MaxAge = maxAge;
+        const MatrixUnit candidate = unitOf("Ardani", unit1);
+        const std::vector<CounterRow> rows = FindCounters(*m_shipped.catalog(), m_techs, q);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const CounterRow& r) {
+            return r.Unit.Civ == candidate.Civ && r.Unit.Unit == candidate.Unit;
+        });
+        QVERIFY(row != rows.end());
+        QVERIFY(row->Ok);
+        QCOMPARE(row->Techs1, expected);
+
+        CounterQuery byHand = q;
+        byHand.Filter1 = UnitFilter();
+        byHand.Techs1 = ParseTechSet(expected.join(QLatin1Char(',')));
+        const Matchup& state = window(candidate, byHand);
+        BattleSetup setup;
+        QString message;
+        QVERIFY(state.setup(QDateTime(), &setup, &message));
+        BreakEvenResult found;
+        QVERIFY(FindBreakEven(setup, 1, q.Weights, &found, &message));
+        QCOMPARE(row->Quantity, found.quantity);
+        QCOMPARE(row->Value1, found.value1);
+        QCOMPARE(row->Value2, found.value2);
+        QCOMPARE(row->Battle.survivors1, found.battle.survivors1);
+        QCOMPARE(row->Battle.rounds, found.battle.rounds);
+        QCOMPARE(row->Techs2, windowpath::appliedTechNames(state, Side::Two));
     }
 
     // Winners by value, cheapest first; then the candidates that cannot fight

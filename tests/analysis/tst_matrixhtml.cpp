@@ -1,4 +1,5 @@
 #include "analysis/compute/MatrixStream.h"
+#include "analysis/compute/TechSet.h"
 #include "analysis/formats/MatrixHtml.h"
 #include "analysis/formats/MatrixLook.h"
 #include "analysis/formats/MatrixMargin.h"
@@ -272,6 +273,75 @@ private slots:
             QCOMPARE(row.at(4), QString::number(run.Columns.size()));
     }
 
+    // The page's line on the tech sets names an age filter's limit.
+    void techSetsText_data() {
+        QTest::addColumn<QString>("techs1");
+        QTest::addColumn<QString>("techs2");
+        QTest::addColumn<int>("maxAge");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "none"
+                              << "none" << 2 << "without techs";
+        QTest::newRow("all, any age") << "all"
+                                      << "none" << 0
+                                      << "techs paid first (side 1: every tech it can take "
+                                         "against the other unit; side 2: no techs)";
+        QTest::newRow("all and a list, up to Classic")
+            << "all"
+            << "SharpEdge,SpearWall" << 2
+            << "techs paid first (side 1: every tech it can take against the other unit (of age 2 "
+               "or earlier); side 2: SharpEdge, SpearWall (of age 2 or earlier))";
+    }
+    void techSetsText() {
+        QFETCH(QString, techs1);
+        QFETCH(QString, techs2);
+        QFETCH(int, maxAge);
+        QFETCH(QString, text);
+        MatrixQuery query;
+        query.Techs1 = ParseTechSet(techs1);
+        query.Techs2 = ParseTechSet(techs2);
+        query.Filter1.MaxAge = maxAge;
+        query.Filter2.MaxAge = maxAge;
+        QCOMPARE(TechSetsText(query), text);
+    }
+
+    // Every summary header is a button the keyboard reaches, holding the
+    // header's text; nothing is sorted (no aria-sort) until one is pressed.
+    void summaryHeadersAreButtons() {
+        MatrixQuery query;
+        query.Civs1 = {2};
+        query.Civs2 = {0};
+        query.Budget = 2000;
+        query.Separator = QStringLiteral(".");
+        const QByteArray page = MatrixHtml(m_shipped, query, RunMatrix(m_shipped, query));
+        QXmlStreamReader xml(page);
+        QStringList heads;
+        int headers = 0;
+        bool inSummary = false, inHead = false, inHeader = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const auto name = xml.name();
+            if (xml.isStartElement() && name == QLatin1String("table"))
+                inSummary = xml.attributes().value(QLatin1String("id")) == QLatin1String("summary");
+            else if (inSummary && name == QLatin1String("thead"))
+                inHead = xml.isStartElement();
+            else if (inHead && name == QLatin1String("th") && xml.isStartElement()) {
+                ++headers;
+                inHeader = true;
+                QVERIFY(!xml.attributes().hasAttribute(QLatin1String("aria-sort")));
+            } else if (inHead && name == QLatin1String("th"))
+                inHeader = false;
+            else if (inHeader && xml.isStartElement() && name == QLatin1String("button")) {
+                QCOMPARE(xml.attributes().value(QLatin1String("type")), QLatin1String("button"));
+                heads.append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(heads.size(), headers);
+        QCOMPARE(heads, (QStringList{"Unit", "Civilization", "Age", "Kind", "Battles", "Wins",
+                                     "Draws", "Losses", "No fight", "Not fought", "Win share",
+                                     "Both deal damage", "Win share there"}));
+    }
+
     void namesAreEscaped() {
         const QString civ = QStringLiteral("A&B \"<i>\"");
         const QStringList names{QStringLiteral("<b>Pike & \"Co\"</b>"), QStringLiteral("x]]>y"),
@@ -315,9 +385,9 @@ private slots:
         QTest::addColumn<QList<int>>("failed");    // columns not fought
         QTest::addColumn<QList<int>>("idle");      // columns where neither side deals damage
         QTest::addColumn<QStringList>("expected"); // battles .. win share there
-        QTest::newRow("two of three") << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{}
-                                      << QList<int>{}
-                                      << QStringList{"3", "2", "0", "1", "0", "0", "67 %", "3", "67 %"};
+        QTest::newRow("two of three")
+            << QList<int>{1, 1, 2} << QList<int>{} << QList<int>{} << QList<int>{}
+            << QStringList{"3", "2", "0", "1", "0", "0", "67 %", "3", "67 %"};
         // Counted apart, never in the share, as in the summary CSV and the window.
         QTest::newRow("a draw, a failed battle")
             << QList<int>{1, 0, 1} << QList<int>{} << QList<int>{2} << QList<int>{}

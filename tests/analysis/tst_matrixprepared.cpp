@@ -63,11 +63,18 @@ private slots:
         QTest::addColumn<QString>("techs1");
         QTest::addColumn<QString>("techs2");
         QTest::addColumn<bool>("stepwise");
+        QTest::addColumn<int>("maxAge"); // the filters' age; 0: any
         // Tech sets: a unit's techs depend on the enemy where they are restricted.
         QTest::newRow("all against none") << 1500.0 << true << "all"
-                                          << "none" << true;
+                                          << "none" << true << 0;
         QTest::newRow("none against a list") << 2500.0 << false << "none"
-                                             << "Sharp Edge,spearwall,LongString" << false;
+                                             << "Sharp Edge,spearwall,LongString" << false << 0;
+        // An age filter limits the sets, restricted techs of later ages among them.
+        QTest::newRow("all against all, up to Classic") << 3000.0 << true << "all"
+                                                        << "all" << false << 2;
+        QTest::newRow("all against a list, up to Archaic")
+            << 2000.0 << true << "all"
+            << "Sharp Edge,spearwall,LongString,CrawlerBane" << false << 1;
     }
     void preparedCellsArePlainCells() {
         QFETCH(double, budget);
@@ -75,7 +82,10 @@ private slots:
         QFETCH(QString, techs1);
         QFETCH(QString, techs2);
         QFETCH(bool, stepwise);
+        QFETCH(int, maxAge);
         MatrixQuery q;
+        q.Filter1.MaxAge = maxAge;
+        q.Filter2.MaxAge = maxAge;
         q.Civs1 = {0, 3};
         q.Civs2 = {1};
         q.Budget = budget;
@@ -104,8 +114,10 @@ private slots:
                                   &what),
                              qPrintable(what));
                 }
-                QCOMPARE(MatrixCsvRow(m_catalog, cell), testsupport::CsvRowOfTexts(m_catalog, cell));
-                QCOMPARE(MatrixJsonLine(m_catalog, cell), testsupport::JsonLineOfTexts(m_catalog, cell));
+                QCOMPARE(MatrixCsvRow(m_catalog, cell),
+                         testsupport::CsvRowOfTexts(m_catalog, cell));
+                QCOMPARE(MatrixJsonLine(m_catalog, cell),
+                         testsupport::JsonLineOfTexts(m_catalog, cell));
                 battles += cell.Ok && cell.Battle.rounds > 0;
             }
         }
@@ -164,8 +176,10 @@ private slots:
                                  same(cell, plainCell(catalog, q, index, units[r], units[c], true),
                                       &what),
                              qPrintable(what));
-                    QCOMPARE(MatrixCsvRow(catalog, cell), testsupport::CsvRowOfTexts(catalog, cell));
-                    QCOMPARE(MatrixJsonLine(catalog, cell), testsupport::JsonLineOfTexts(catalog, cell));
+                    QCOMPARE(MatrixCsvRow(catalog, cell),
+                             testsupport::CsvRowOfTexts(catalog, cell));
+                    QCOMPARE(MatrixJsonLine(catalog, cell),
+                             testsupport::JsonLineOfTexts(catalog, cell));
                     failed += !cell.Ok;
                 }
             }
@@ -189,7 +203,7 @@ private slots:
         QTest::newRow("a list against none") << "spear,Bane of Ærø"
                                              << "none";
         QTest::newRow("none against all") << "none"
-                                           << "all";
+                                          << "all";
     }
     void restrictedTechsArePlainCells() {
         QFETCH(QString, techs1);
@@ -240,8 +254,8 @@ private slots:
             ->HackArmPercent = 10;
         tech(QStringLiteral("Costly"), QStringLiteral("Costly"), QString())->CostGold = 30000;
         // Beyond the range of numbers, but only against siege.
-        TechRecord* heavy = tech(QStringLiteral("Heavy"), QStringLiteral("Heavy"),
-                                 QStringLiteral("siege"));
+        TechRecord* heavy =
+            tech(QStringLiteral("Heavy"), QStringLiteral("Heavy"), QStringLiteral("siege"));
         heavy->HackDmgAdd = std::numeric_limits<float>::max();
         heavy->HackDmgPercent = 100;
 
@@ -292,8 +306,8 @@ private slots:
         QTest::newRow("empty") << "" << false << std::nan("") << QStringList{"a,b", "\"c\""};
         QTest::newRow("negative zero") << "x" << true << -0.0 << QStringList{"Sharp Edge"};
         QTest::newRow("backslash and tab") << "Pi\\ke\t" << true << 1e21 << QStringList{"\\"};
-        QTest::newRow("control and delete") << QString("a\x01b\x1f\x7f") << false << 0.5
-                                            << QStringList{};
+        QTest::newRow("control and delete")
+            << QString("a\x01b\x1f\x7f") << false << 0.5 << QStringList{};
         QTest::newRow("beyond the BMP, a lone surrogate")
             << QString::fromUtf16(u"\U00010330 \xd800!") << true << 7.0 << QStringList{"x"};
     }
@@ -334,7 +348,8 @@ private slots:
         // JSON lines the same way.
         QCOMPARE(MatrixJsonLine(catalog, cell), testsupport::JsonLineOfTexts(catalog, cell));
         AppendMatrixJsonLine(buffer, catalog, cell);
-        QCOMPARE(buffer, "header\n" + testsupport::CsvRowOfTexts(catalog, cell) + testsupport::JsonLineOfTexts(catalog, cell));
+        QCOMPARE(buffer, "header\n" + testsupport::CsvRowOfTexts(catalog, cell) +
+                             testsupport::JsonLineOfTexts(catalog, cell));
     }
 };
 

@@ -146,17 +146,54 @@ private slots:
                  MatrixSummaryCsv(catalog(), SummarizeMatrix(whole)));
     }
 
+    // The row units, then the column units, each by win share, highest first:
+    // equal shares keep catalog order and a unit without a share comes last;
+    // shares are written to 4 decimals.
     void csvHasOneRowPerRowUnitThenPerColumnUnit() {
         const QByteArray csv = MatrixSummaryCsv(catalog(), SummarizeMatrix(run()));
         QCOMPARE(csv, QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
                                  "bothDamageShare,meanValueRatio,noFight,notFought\n"
-                                 "1,Ardani,Pikeman,4,1,1,1,0.3333333333333333,2,0.5,"
+                                 "1,Ardani,Bowman,4,1,0,1,0.5000,2,0.5000,2,1,1\n"
+                                 "1,Ardani,Pikeman,4,1,1,1,0.3333,2,0.5000,"
                                  "1.1666666666666667,1,0\n"
-                                 "1,Ardani,Bowman,4,1,0,1,0.5,2,0.5,2,1,1\n"
-                                 "2,Belmori,Goat Rider,2,1,0,1,0.5,2,0.5,0.25,0,0\n"
-                                 "2,Belmori,\"Sky, \"\"Ancestor\"\"\",2,1,0,1,0.5,1,0,0.75,0,0\n"
-                                 "2,Belmori,Barge,2,0,1,0,0,1,0,2,0,1\n"
+                                 "2,Belmori,Goat Rider,2,1,0,1,0.5000,2,0.5000,0.25,0,0\n"
+                                 "2,Belmori,\"Sky, \"\"Ancestor\"\"\",2,1,0,1,0.5000,1,0.0000,"
+                                 "0.75,0,0\n"
+                                 "2,Belmori,Barge,2,0,1,0,0.0000,1,0.0000,2,0,1\n"
                                  "2,Belmori,Ram,2,0,0,0,,0,,,2,0\n"));
+    }
+
+    // Rounding to 4 decimals, half away from zero as printed numbers round.
+    void sharesAreRoundedTo4Decimals_data() {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("two thirds") << 2.0 / 3.0 << "0.6667";
+        QTest::newRow("one seventh") << 1.0 / 7.0 << "0.1429";
+        QTest::newRow("all") << 1.0 << "1.0000";
+        QTest::newRow("none") << 0.0 << "0.0000";
+        QTest::newRow("just below all") << 49999.0 / 50000.0 << "1.0000";
+    }
+    void sharesAreRoundedTo4Decimals() {
+        QFETCH(double, share);
+        QFETCH(QString, field);
+        QCOMPARE(ShareField(share), field);
+    }
+
+    // Ranking a side: shares from highest to lowest, equal ones in their
+    // order, units without a share last in theirs.
+    void unitsAreRankedByWinShare() {
+        std::vector<UnitSummary> units(5);
+        const qint64 wins[] = {1, 3, 0, 3, 0};
+        const qint64 losses[] = {3, 1, 0, 1, 4};
+        for (size_t k = 0; k < units.size(); ++k) {
+            units[k].Unit = {0, int(k)};
+            units[k].Wins = wins[k];
+            units[k].Losses = losses[k];
+        }
+        QList<int> order;
+        for (const UnitSummary& s : ByWinShare(units))
+            order.append(s.Unit.Unit);
+        QCOMPARE(order, (QList<int>{1, 3, 0, 4, 2}));
     }
 
     void sharesOfAUnitWithoutCellsAreEmpty() {

@@ -90,6 +90,68 @@ private slots:
         QVERIFY(cheaper > 0);
     }
 
+    // An age filter limits each side's techs as it limits its units: no cell
+    // carries a tech of a later age, and every cell is the one whose boxes
+    // were ticked by hand with the techs it kept.
+    void anAgeFilterLimitsTheTechs_data() {
+        QTest::addColumn<int>("maxAge");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("Classic: Crawler")
+            << 2 << "Crawler" << QStringList{"StoneSkin", "FrenzyRite"};
+        QTest::newRow("Classic: Axeman") << 2 << "Axeman" << QStringList{"TemperedBlade"};
+        QTest::newRow("Classic: Marsh Lancer") << 2 << "Marsh Lancer" << QStringList{"HeavyLance"};
+        QTest::newRow("Archaic: Pikeman")
+            << 1 << "Pikeman" << QStringList{"SpearWall", "ShieldWall", "BelmoriGrudge"};
+    }
+    void anAgeFilterLimitsTheTechs() {
+        QFETCH(int, maxAge);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, gone);
+        MatrixQuery q = query("all", "all");
+        q.Filter1.MaxAge = maxAge;
+        q.Filter2.MaxAge = maxAge;
+        const MatrixRun limited = RunMatrix(*m_shipped.catalog(), q);
+        const TechCatalog& techs = *m_techs;
+        auto ageOf = [&techs](const QString& name) {
+            for (int k = 0; k < techs.TechCount; ++k)
+                if (techs.Techs[size_t(k)].Name == name)
+                    return int(techs.Techs[size_t(k)].Extra);
+            return -1;
+        };
+        int withUnit = 0;
+        for (const MatrixCell& cell : limited.Cells) {
+            for (const QStringList& names : {cell.Techs1, cell.Techs2})
+                for (const QString& name : names)
+                    QVERIFY2(ageOf(name) >= 1 && ageOf(name) <= maxAge, qPrintable(name));
+            if (m_shipped.catalog()->Units[cell.Unit1.Civ][size_t(cell.Unit1.Unit)].Name != unit)
+                continue;
+            ++withUnit;
+            for (const QString& name : gone)
+                QVERIFY(!cell.Techs1.contains(name));
+            // Ticked by hand, without the filter, the same cell.
+            MatrixQuery byHand = query(cell.Techs1.join(','), cell.Techs2.join(','));
+            const MatrixCell same =
+                FightMatrixCell(*m_shipped.catalog(), byHand, cell.Index, cell.Unit1, cell.Unit2);
+            QCOMPARE(same.Techs1, cell.Techs1);
+            QCOMPARE(same.Techs2, cell.Techs2);
+            QCOMPARE(same.Quantity1, cell.Quantity1);
+            QCOMPARE(same.Quantity2, cell.Quantity2);
+            QCOMPARE(same.Value1, cell.Value1);
+            QCOMPARE(same.Battle.survivors1, cell.Battle.survivors1);
+            QCOMPARE(same.Battle.survivors2, cell.Battle.survivors2);
+            QCOMPARE(same.Battle.rounds, cell.Battle.rounds);
+        }
+        QVERIFY(withUnit > 0);
+        // Without the filter the unit takes them.
+        const MatrixRun unlimited = RunMatrix(*m_shipped.catalog(), query("all", "all"));
+        bool taken = false;
+        for (const MatrixCell& cell : unlimited.Cells)
+            for (const QString& name : gone)
+                taken = taken || cell.Techs1.contains(name);
+        QVERIFY(taken);
+    }
+
     void filtersPickTheRowsAndColumns() {
         MatrixQuery q = query("none", "none");
         q.Civs1 = {};

@@ -38,6 +38,8 @@ private slots:
     void filtersPassThrough_data();
     void filtersPassThrough();
     void noKindTickedFindsNothing();
+    void ageLimitsTheCandidatesTechs_data();
+    void ageLimitsTheCandidatesTechs();
     void enemyLineNamesTheGroup();
     void rowLoadsIntoSide1_data();
     void rowLoadsIntoSide1();
@@ -368,6 +370,54 @@ void TestCountersTab::filtersPassThrough() {
     if (rows.empty())
         QCOMPARE(child<QLabel>("lblCountersStatus")->text(),
                  QStringLiteral("No unit of the candidates passes the filters."));
+}
+
+// "Up to 2 Classic" with "All techs they can take": no candidate takes a tech
+// first studied in a later age, and the table is the core's for that filter.
+void TestCountersTab::ageLimitsTheCandidatesTechs_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("Crawler") << "Crawler" << QStringList{"StoneSkin", "FrenzyRite"}
+                             << QStringList{"FavorOfDeep"};
+    QTest::newRow("Axeman") << "Axeman" << QStringList{"TemperedBlade"}
+                            << QStringList{"SharpEdge", "BronzeScale"};
+    QTest::newRow("Marsh Lancer") << "Marsh Lancer" << QStringList{"HeavyLance"}
+                                  << QStringList{"IronShoes", "Barding"};
+}
+
+void TestCountersTab::ageLimitsTheCandidatesTechs() {
+    QFETCH(QString, unit);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, kept);
+    pick(Side::One, QStringLiteral("Ardani"), QStringLiteral("Pikeman"), QStringLiteral("10"));
+    pick(Side::Two, QStringLiteral("Belmori"), QStringLiteral("Goat Rider"), QStringLiteral("20"));
+    choose(0, 1);
+    auto* age = child<QComboBox>("cboCounterAge");
+    age->setCurrentIndex(age->findData(2));
+    QVERIFY(age->currentIndex() > 0);
+    QVERIFY(find());
+
+    CounterQuery expected = expectedQuery(false, 1);
+    expected.Filter1.MaxAge = 2;
+    compareRows(tab()->rows(), core(expected));
+    const MatrixUnit candidate = unitOf(QStringLiteral("Ardani"), unit);
+    const int row = rowWhere([&](const CounterRow& r) {
+        return r.Unit.Civ == candidate.Civ && r.Unit.Unit == candidate.Unit;
+    });
+    QVERIFY(row >= 0);
+    const CounterRow& shown = tab()->rows()[size_t(row)];
+    const QString cell = child<QTableView>("tblCounters")
+                             ->model()
+                             ->index(row, CounterColumn::Techs)
+                             .data()
+                             .toString();
+    for (const QString& name : gone) {
+        QVERIFY2(!shown.Techs1.contains(name), qPrintable(name));
+        QVERIFY2(!cell.contains(name), qPrintable(cell));
+    }
+    for (const QString& name : kept)
+        QVERIFY2(shown.Techs1.contains(name), qPrintable(name));
 }
 
 void TestCountersTab::noKindTickedFindsNothing() {

@@ -64,6 +64,8 @@ private slots:
     void restrictedTechIsMarked();
     void copiedCommandGivesSurvivors_data();
     void copiedCommandGivesSurvivors();
+    void copiedCommandIsTheBattleShown_data();
+    void copiedCommandIsTheBattleShown();
     void openedAfterSimulateShowsTheBattle();
     void emptyChartSaysNoBattle();
     void breakEvenFollowsTheSetup_data();
@@ -102,7 +104,7 @@ private:
     // What kelvador-sim break-even prints for the main window's set-up: side
     // 1's smallest winning quantity against side 2's group.
     QString commandLineBreakEven() {
-        QStringList args = analysis->commandArguments();
+        QStringList args = BattleCommandArguments(window->matchup(), window->matchup().dataDir());
         const qsizetype qty1 = args.indexOf(QStringLiteral("--qty1"));
         if (qty1 >= 0)
             args.remove(qty1, 2);
@@ -574,10 +576,15 @@ void TestFrmAnalysis::copiedCommandGivesSurvivors() {
     QCOMPARE(child<QLabel>("lblCommand")->text().contains(QStringLiteral("opened again after SET")),
              reportDiffers);
 
+    // The data folder beside the program is the one kelvador-sim takes by
+    // default: left out. The kelvador-sim built here takes its own, so it is
+    // given the fixture's, as the one beside the fixture's program would take.
+    QVERIFY(!args.contains(QStringLiteral("--data")));
     QProcess sim;
     const QString report = fixture->dir.filePath(QStringLiteral("report.txt"));
     sim.start(QStringLiteral(KELVADOR_PROGRAM_DIR "/kelvador-sim"),
-              args + QStringList{QStringLiteral("--json"), QStringLiteral("--report"), report});
+              QStringList{QStringLiteral("--data"), fixture->folder + QStringLiteral("/data")} +
+                  args + QStringList{QStringLiteral("--json"), QStringLiteral("--report"), report});
     QVERIFY(sim.waitForFinished(30000));
     QCOMPARE(sim.exitCode(), 0);
     const QJsonObject json = QJsonDocument::fromJson(sim.readAllStandardOutput()).object();
@@ -653,6 +660,47 @@ void TestFrmAnalysis::breakEvenFollowsTheSetup_data() {
     QTest::newRow("range box") << "range";
     QTest::newRow("enemy") << "enemy";
     QTest::newRow("techs") << "techs";
+}
+
+// The command fights the battle the Battle tab shows, of the set-up it was
+// fought from; once the set-up has changed, the label says so.
+void TestFrmAnalysis::copiedCommandIsTheBattleShown_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("quantity") << "quantity";
+    QTest::newRow("range") << "range";
+    QTest::newRow("techs") << "techs";
+    QTest::newRow("enemy") << "enemy";
+}
+
+void TestFrmAnalysis::copiedCommandIsTheBattleShown() {
+    QFETCH(QString, change);
+    Pick(window.get(), "cboCiv2", 1);
+    Pick(window.get(), "cboUnit2", 0);
+    open();
+    child<QPushButton>("btnCopyCommand")->click();
+    // Before any battle: the set-up as it stands.
+    QCOMPARE(analysis->commandArguments(), BattleCommandArguments(window->matchup(), QString()));
+    Control<QLineEdit>(window.get(), "txtQty1")->setText(QStringLiteral("7"));
+    applyTechs({QStringLiteral("SharpEdge")});
+    simulate();
+    const QStringList fought = BattleCommandArguments(window->matchup(), QString());
+    if (change == QLatin1String("quantity"))
+        Control<QLineEdit>(window.get(), "txtQty1")->setText(QStringLiteral("3"));
+    else if (change == QLatin1String("range"))
+        Control<QCheckBox>(window.get(), "chkSimRange")->setChecked(false);
+    else if (change == QLatin1String("techs"))
+        applyTechs({QStringLiteral("ThickHide")});
+    else if (change == QLatin1String("enemy"))
+        Pick(window.get(), "cboUnit2", 1);
+    QCOMPARE(BattleCommandArguments(window->matchup(), QString()) == fought, change.isEmpty());
+
+    child<QPushButton>("btnCopyCommand")->click();
+    QCOMPARE(analysis->commandArguments(), fought);
+    QCOMPARE(QApplication::clipboard()->text(),
+             ShellCommandLine(analysis->commandProgram(), fought));
+    QCOMPARE(child<QLabel>("lblCommand")->text().contains(QStringLiteral("changed since")),
+             !change.isEmpty());
 }
 
 void TestFrmAnalysis::breakEvenFollowsTheSetup() {

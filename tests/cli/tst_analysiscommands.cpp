@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,41 +208,54 @@ private slots:
     void countersErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("hint"); // a second line; empty: none
         const QStringList base{"counters",  "--data",  dataDir(), "--civ2",
                                "westmarch", "--unit2", "axeman"};
         QTest::newRow("no enemy") << QStringList{"counters", "--data", dataDir()}
-                                  << QByteArray("--civ2 and --unit2 are needed");
-        QTest::newRow("unknown unit") << QStringList{"counters",  "--data",  dataDir(), "--civ2",
-                                                     "westmarch", "--unit2", "dragon"}
-                                      << QByteArray("Westmarch has no unit \"dragon\"");
+                                  << QByteArray("--civ2 and --unit2 are needed") << QByteArray();
+        QTest::newRow("unknown unit")
+            << QStringList{"counters",  "--data",  dataDir(), "--civ2",
+                           "westmarch", "--unit2", "dragon"}
+            << QByteArray("Westmarch has no unit \"dragon\"") << QByteArray();
         QTest::newRow("unknown tech") << (QStringList(base) << "--techs1"
                                                             << "Fletchin")
-                                      << QByteArray("--techs1: no tech is named \"Fletchin\"");
+                                      << QByteArray("--techs1: no tech is named \"Fletchin\"")
+                                      << QByteArray("kelvador-sim: did you mean Fletching?");
         QTest::newRow("enemy tech it does not list")
             << (QStringList(base) << "--techs2"
                                   << "Fletching")
-            << QByteArray("the upgrades of side 2 (Axeman) do not list a tech named \"Fletching\"");
+            << QByteArray("the upgrades of side 2 (Axeman) do not list a tech named \"Fletching\"")
+            << QByteArray();
         QTest::newRow("kind") << (QStringList(base) << "--kind1"
                                                     << "land,water")
-                              << QByteArray("--kind1 takes land, sea or air");
+                              << QByteArray("--kind1 takes land, sea or air") << QByteArray();
+        QTest::newRow("type") << (QStringList(base) << "--type1"
+                                                    << "archr")
+                              << QByteArray("--type1: no unit is of type \"archr\"; the types "
+                                            "are: archer, flyer, infantry, ship")
+                              << QByteArray("kelvador-sim: did you mean archer?");
         QTest::newRow("age") << (QStringList(base) << "--age"
                                                    << "0")
-                             << QByteArray("--age needs a whole number");
+                             << QByteArray("--age needs a whole number") << QByteArray();
         QTest::newRow("top") << (QStringList(base) << "--top"
                                                    << "x")
-                             << QByteArray("--top needs a whole number");
+                             << QByteArray("--top needs a whole number") << QByteArray();
         QTest::newRow("unknown candidate civilization")
             << (QStringList(base) << "--civ1"
                                   << "eastmarch")
-            << QByteArray("the civilizations are: Westmarch");
+            << QByteArray("the civilizations are: Westmarch")
+            << QByteArray("kelvador-sim: did you mean Westmarch?");
     }
     void countersErrors() {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, message);
+        QFETCH(QByteArray, hint);
         const Run run = sim(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(message), run.err);
-        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(run.err.count('\n'), hint.isEmpty() ? 1 : 2);
+        if (!hint.isEmpty())
+            QVERIFY2(run.err.endsWith('\n' + hint + '\n'), run.err);
         QVERIFY(run.out.isEmpty());
     }
 
@@ -390,7 +404,8 @@ private slots:
         QVERIFY2(lines[1].startsWith("0,Westmarch,Bowman,2,Westmarch,Bowman,3,"), lines[1]);
         QVERIFY2(lines[1].left(lines[1].lastIndexOf(',')).endsWith(",Fletching,"), lines[1]);
         QVERIFY2(lines[4].left(lines[4].lastIndexOf(',')).endsWith(",SharperAxes,"), lines[4]);
-        QVERIFY2(lines[3].left(lines[3].lastIndexOf(',')).endsWith(",SharperAxes-ThickHide,"), lines[3]);
+        QVERIFY2(lines[3].left(lines[3].lastIndexOf(',')).endsWith(",SharperAxes-ThickHide,"),
+                 lines[3]);
 
         const Run summary = sim(QStringList(base) << "--format"
                                                   << "summary");
@@ -399,8 +414,9 @@ private slots:
         QCOMPARE(rows.size(), 1 + 4 + 4);
         QCOMPARE(rows[0], QByteArray("side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,"
                                      "bothDamageShare,meanValueRatio,noFight,notFought"));
-        QVERIFY2(rows[1].startsWith("1,Westmarch,Bowman,4,"), rows[1]);
-        QVERIFY2(rows[5].startsWith("2,Westmarch,Bowman,4,"), rows[5]);
+        // Each side by win share, highest first; shares to 4 decimals.
+        QSet<QByteArray> units[2];
+        double previous[2] = {2, 2};
         // Every cell counts once; the share is over the won, drawn and lost
         // ones. The axemen and the skiff cannot reach each other: one no fight
         // each, on either side.
@@ -410,10 +426,17 @@ private slots:
             const int cells = f[3].toInt(), wins = f[4].toInt(), draws = f[5].toInt(),
                       losses = f[6].toInt(), noFight = f[11].toInt(), notFought = f[12].toInt();
             QCOMPARE(wins + draws + losses + noFight + notFought, cells);
-            QCOMPARE(f[7].toDouble(), double(wins) / (wins + draws + losses));
+            QCOMPARE(f[7], QByteArray::number(double(wins) / (wins + draws + losses), 'f', 4));
+            const int side = f[0].toInt() - 1;
+            QCOMPARE(side, k <= 4 ? 0 : 1);
+            QVERIFY2(f[7].toDouble() <= previous[side], rows[k]);
+            previous[side] = f[7].toDouble();
+            units[side].insert(f[2]);
             const bool unreachable = f[2] == "Axeman" || f[2] == "Reed Skiff";
             QCOMPARE(noFight, unreachable ? 1 : 0);
         }
+        for (const QSet<QByteArray>& side : units)
+            QCOMPARE(side, (QSet<QByteArray>{"Bowman", "Axeman", "Reed Skiff", "Crag Hawk"}));
 
         const Run bad = sim(QStringList(base) << "--kind2"
                                               << "water");
@@ -423,6 +446,57 @@ private slots:
                                                   << "Sharper Axe");
         QCOMPARE(unknown.status, 2);
         QVERIFY2(unknown.err.contains("--techs2: no tech is named \"Sharper Axe\""), unknown.err);
+    }
+
+    // --age limits the tech sets as it limits the units: on the shipped data
+    // the Heroic techs of these Classic units are gone under --age 2, and
+    // they take them without it.
+    void ageLimitsTheTechs_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("heroic");
+        QTest::newRow("Crawler, Stone Skin") << "Crawler"
+                                             << "StoneSkin";
+        QTest::newRow("Crawler, Frenzy Rite") << "Crawler"
+                                              << "FrenzyRite";
+        QTest::newRow("Axeman, Tempered Blade") << "Axeman"
+                                                << "TemperedBlade";
+        QTest::newRow("Marsh Lancer, Heavy Lance") << "Marsh Lancer"
+                                                   << "HeavyLance";
+    }
+    void ageLimitsTheTechs() {
+        QFETCH(QString, unit);
+        QFETCH(QString, heroic);
+        const QString shipped = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
+        for (const bool limited : {true, false}) {
+            const QStringList age = limited ? QStringList{"--age", "2"} : QStringList{"--age", "3"};
+            const Run counters =
+                sim(QStringList{"counters", "--data", shipped, "--civ2", "belmori", "--unit2",
+                                "goat rider", "--civ1", "ardani", "--techs1", "all", "--json"} +
+                    age);
+            QCOMPARE(counters.status, 0);
+            bool seen = false;
+            for (const QJsonValue row : QJsonDocument::fromJson(counters.out).array()) {
+                if (row["unit"].toString() != unit)
+                    continue;
+                seen = true;
+                QCOMPARE(row["techs"].toArray().contains(heroic), !limited);
+            }
+            QVERIFY(seen);
+            const Run matrix =
+                sim(QStringList{"matrix", "--data", shipped, "--budget", "3000", "--civ1", "ardani",
+                                "--civ2", "belmori", "--techs1", "all", "--format", "jsonl"} +
+                    age);
+            QCOMPARE(matrix.status, 0);
+            int cells = 0;
+            for (const QByteArray& line : matrix.out.trimmed().split('\n')) {
+                const QJsonObject cell = QJsonDocument::fromJson(line).object();
+                if (cell["unit1"].toString() != unit)
+                    continue;
+                ++cells;
+                QCOMPARE(cell["techs1"].toString().split('-').contains(heroic), !limited);
+            }
+            QVERIFY(cells > 0);
+        }
     }
 
     void sweepErrors() {

@@ -374,8 +374,10 @@ private slots:
             << QByteArray("kelvador-sim: warning: @tmp/emptyciv/empty.txt holds no unit, so Empty "
                           "has none");
         QTest::newRow("matrix filters that leave no battle")
-            << (QStringList(matrix) << "--type1"
-                                    << "dragon")
+            << (QStringList(matrix) << "--kind1"
+                                    << "sea"
+                                    << "--type1"
+                                    << "infantry")
             << false << 0
             << QByteArray("kelvador-sim: no unit of the side-1 civilizations passes the filters");
 

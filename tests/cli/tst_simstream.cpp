@@ -85,10 +85,11 @@ private slots:
         const simtest::Run run = simtest::sim(
             {"matrix", "--data", data, "--budget", "300", "--format", "html", "--output", page});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.err, QByteArray("kelvador-sim: matrix: an HTML page holds at most 250000 "
-                                     "cells, and this matrix has 251001 (501 x 501): choose "
-                                     "fewer units with --civ1, --civ2 and the filters, or use --format "
-                                     "summary, csv or jsonl\n"));
+        QCOMPARE(run.err,
+                 QByteArray("kelvador-sim: matrix: an HTML page holds at most 250000 "
+                            "cells, and this matrix has 251001 (501 x 501): choose "
+                            "fewer units with --civ1, --civ2 and the filters, or use --format "
+                            "summary, csv or jsonl\n"));
         QVERIFY(!QFileInfo::exists(page));
         QVERIFY(run.out.isEmpty());
         // CSV of the same matrix is no problem: written as it goes.

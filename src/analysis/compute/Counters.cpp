@@ -16,7 +16,8 @@ CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const 
     row.Unit = candidate;
     const UnitRecord& u1 = catalog.At(candidate.Civ, candidate.Unit);
     const UnitRecord& u2 = catalog.At(query.Unit2.Civ, query.Unit2.Unit);
-    const MatchupTechs m = ApplyTechSets(query.Techs1, u1, query.Techs2, u2, techs);
+    const MatchupTechs m =
+        ApplyTechSets(FilteredTechSet(query.Techs1, query.Filter1), u1, query.Techs2, u2, techs);
     row.Techs1 = m.Side1.names;
     row.Techs2 = m.Side2.names;
     if (!m.Ok) {

@@ -58,7 +58,8 @@ struct CounterRow {
 QString CounterNote(const CounterRow& row);
 
 // The counter of one candidate: both sides with their tech sets (each judged
-// against the other unit), then the break-even scan 1..100 against the enemy.
+// against the other unit; the candidate's set limited by its filter's age, the
+// enemy's as given), then the break-even scan 1..100 against the enemy.
 CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const CounterQuery& query,
                         const MatrixUnit& candidate);
 

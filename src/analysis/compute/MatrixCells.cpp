@@ -37,9 +37,9 @@ std::vector<MatrixUnit> MatrixUnits(const Catalog& catalog, const QList<int>& ci
 BattleSetup MatrixCellSetup(const Catalog& catalog, const MatrixQuery& query, const MatrixUnit& row,
                             const MatrixUnit& column) {
     static const TechCatalog noTechs;
-    const MatrixCellSides sides =
-        MatrixCellSidesWithTechs(catalog, query.Techs ? *query.Techs : noTechs, query.Techs1,
-                                 query.Techs2, query.Budget, query.Weights, row, column);
+    const MatrixCellSides sides = MatrixCellSidesWithTechs(
+        catalog, query.Techs ? *query.Techs : noTechs, FilteredTechSet(query.Techs1, query.Filter1),
+        FilteredTechSet(query.Techs2, query.Filter2), query.Budget, query.Weights, row, column);
     BattleSetup setup;
     setup.Side1 = sides.Side1;
     setup.Side2 = sides.Side2;
@@ -55,9 +55,9 @@ MatrixCell FightMatrixCell(const Catalog& catalog, const MatrixQuery& query, qin
     cell.Index = index;
     cell.Unit1 = row;
     cell.Unit2 = column;
-    const MatrixCellSides sides =
-        MatrixCellSidesWithTechs(catalog, query.Techs ? *query.Techs : noTechs, query.Techs1,
-                                 query.Techs2, query.Budget, query.Weights, row, column);
+    const MatrixCellSides sides = MatrixCellSidesWithTechs(
+        catalog, query.Techs ? *query.Techs : noTechs, FilteredTechSet(query.Techs1, query.Filter1),
+        FilteredTechSet(query.Techs2, query.Filter2), query.Budget, query.Weights, row, column);
     cell.Quantity1 = sides.Side1.Quantity;
     cell.Quantity2 = sides.Side2.Quantity;
     cell.Techs1 = sides.Techs1;

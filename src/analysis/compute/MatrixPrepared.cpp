@@ -27,8 +27,11 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
         return at.value();
     };
     QHash<QString, int> restrictionIndex;
-    for (auto [from, into, set] : {std::tuple{&rows, &rows_, &query.Techs1},
-                                   std::tuple{&columns, &columns_, &query.Techs2}}) {
+    // Each side's set as its filter limits it.
+    const TechSet techs1 = FilteredTechSet(query.Techs1, query.Filter1);
+    const TechSet techs2 = FilteredTechSet(query.Techs2, query.Filter2);
+    for (auto [from, into, set] :
+         {std::tuple{&rows, &rows_, &techs1}, std::tuple{&columns, &columns_, &techs2}}) {
         into->reserve(from->size());
         for (const MatrixUnit& where : *from) {
             Unit u;
@@ -43,7 +46,8 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
             if (set->kind != TechSet::None) {
                 for (const QString& name : SplitTechNames(base.TechList)) {
                     for (const TechRecord& tech : TechsNamed(techs, name)) {
-                        if (tech.EnemyType.isEmpty())
+                        if (tech.EnemyType.isEmpty() ||
+                            (set->MaxAge > 0 && tech.Extra > set->MaxAge))
                             continue;
                         auto at = restrictionIndex.constFind(tech.EnemyType);
                         if (at == restrictionIndex.constEnd()) {
@@ -105,8 +109,8 @@ PreparedMatrix::PreparedMatrix(const Catalog& catalog, const MatrixQuery& query,
         return v;
     };
     for (auto [units, enemies, admits, set] :
-         {std::tuple{&rows_, &columns_, &rowsAdmit_, &query.Techs1},
-          std::tuple{&columns_, &rows_, &columnsAdmit_, &query.Techs2}}) {
+         {std::tuple{&rows_, &columns_, &rowsAdmit_, &techs1},
+          std::tuple{&columns_, &rows_, &columnsAdmit_, &techs2}}) {
         for (Unit& u : *units) {
             if (u.Restricted.empty()) {
                 // Against any enemy the same techs: the unit itself stands in.

@@ -49,6 +49,11 @@ QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog) {
     return unknown;
 }
 
+TechSet FilteredTechSet(TechSet set, const UnitFilter& filter) {
+    set.MaxAge = filter.MaxAge;
+    return set;
+}
+
 UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
                        const TechCatalog& catalog) {
     UnitTechs result;
@@ -62,6 +67,8 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
         if (!shown.empty()) {
             std::vector<TechRecord> ticked;
             for (const TechRecord& tech : shown) {
+                if (set.MaxAge > 0 && tech.Extra > set.MaxAge)
+                    continue; // not yet studied in the ages the filter admits
                 bool tick = set.kind == TechSet::All;
                 for (int k = 0; !tick && k < set.names.size(); ++k)
                     tick = namedBy(tech, set.names.at(k));

@@ -2,6 +2,7 @@
 
 #include "analysis/types/BudgetQuantity.h"
 #include "analysis/types/TechChoice.h"
+#include "analysis/types/UnitFilter.h"
 #include "battle/Battle.h"
 #include "catalog/UnitRecord.h"
 #include "rules/TechCatalog.h"
@@ -16,6 +17,10 @@ TechSet ParseTechSet(const QString& text);
 // The listed names that no tech of the catalog carries as Name or display
 // name (either case): most likely typing errors.
 QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog);
+
+// The set a side takes under its unit filter: an age filter limits its techs
+// to that age or an earlier one, as it limits its units.
+TechSet FilteredTechSet(TechSet set, const UnitFilter& filter);
 
 // One unit with the techs a set gives it against one enemy, as the window
 // holds it after the dialog's SET: the effective fields, the tech code and
@@ -34,7 +39,8 @@ struct UnitTechs {
 // The techs of a set for unit against enemy. The dialog lists the techs of the
 // unit's TechList that admit the enemy (ListTechs); all ticks every box, a list
 // ticks each box whose Name or display name equals a listed name (either case,
-// several boxes for one name all ticked); SET then sums the ticked ones that
+// several boxes for one name all ticked), a tech of an age after the set's
+// MaxAge never; SET then sums the ticked ones that
 // apply against the enemy from zeroed accumulators and computes the unit's
 // effective fields with exactly the dialog's arithmetic. A unit whose dialog
 // lists nothing gets no SET.

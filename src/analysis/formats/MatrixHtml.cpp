@@ -77,15 +77,19 @@ QString shareCell(bool has, double share) {
            WinShareText(share) + QStringLiteral("</td>");
 }
 
-QString techSetText(const TechSet& set) {
+QString techSetText(const TechSet& set, const UnitFilter& filter) {
+    // An age filter limits the techs too.
+    const QString upTo = filter.MaxAge > 0 && set.kind != TechSet::None
+                             ? QStringLiteral(" (of age %1 or earlier)").arg(filter.MaxAge)
+                             : QString();
     switch (set.kind) {
     case TechSet::None:
         break;
     case TechSet::All:
-        return QStringLiteral("every tech it can take against the other unit");
+        return QStringLiteral("every tech it can take against the other unit") + upTo;
     case TechSet::Listed:
         return set.names.isEmpty() ? QStringLiteral("no tech")
-                                   : set.names.join(QStringLiteral(", "));
+                                   : set.names.join(QStringLiteral(", ")) + upTo;
     }
     return QStringLiteral("no techs");
 }
@@ -96,8 +100,9 @@ QString techSetText(const TechSet& set) {
 QString TechSetsText(const MatrixQuery& query) {
     if (query.Techs1.kind == TechSet::None && query.Techs2.kind == TechSet::None)
         return QStringLiteral("without techs");
-    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1) +
-           QStringLiteral("; side 2: ") + techSetText(query.Techs2) + QLatin1Char(')');
+    return QStringLiteral("techs paid first (side 1: ") + techSetText(query.Techs1, query.Filter1) +
+           QStringLiteral("; side 2: ") + techSetText(query.Techs2, query.Filter2) +
+           QLatin1Char(')');
 }
 
 QString MatrixPageTip(const MatrixCell& c, const QString& row, const QString& column) {
@@ -190,8 +195,9 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "battles it won, lost or drew, and of those where both sides deal damage (land melee "
         "units, for one, cannot hurt flyers or ships, so those battles say little). A battle in "
         "which neither side can damage the other (no fight) and one that could not be fought are "
-        "counted apart, never as a win. Click a header to sort; the first click puts the highest "
-        "first.</p>\n<p class=\"filters\"><label>Civilization <select id=\"fciv\">"
+        "counted apart, never as a win. Click a header (or press Enter on it) to sort; the first "
+        "click puts the highest first.</p>\n<p class=\"filters\"><label>Civilization <select "
+        "id=\"fciv\">"
         "<option value=\"\">all</option>");
     QMap<int, bool> civs;
     QMap<int, QString> ages;
@@ -214,11 +220,11 @@ QByteArray MatrixHtml(const Catalog& catalog, const MatrixQuery& query, const Ma
         "<option value=\"land\">land</option><option value=\"sea\">sea</option>"
         "<option value=\"air\">air</option></select></label></p>\n"
         "<div class=\"wrap short\"><table id=\"summary\" class=\"sortable\">\n<thead>\n<tr>");
-    for (const char* head : {"Unit", "Civilization", "Age", "Kind", "Battles", "Wins", "Draws",
-                             "Losses", "No fight", "Not fought", "Win share", "Both deal damage",
-                             "Win share there"})
-        out += QStringLiteral("<th>") + QLatin1String(head) +
-               QStringLiteral("<span class=\"dir\"></span></th>");
+    for (const char* head :
+         {"Unit", "Civilization", "Age", "Kind", "Battles", "Wins", "Draws", "Losses", "No fight",
+          "Not fought", "Win share", "Both deal damage", "Win share there"})
+        out += QStringLiteral("<th><button type=\"button\">") + QLatin1String(head) +
+               QStringLiteral("<span class=\"dir\" aria-hidden=\"true\"></span></button></th>");
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (size_t r = 0; r < run.Rows.size(); ++r) {
         const MatrixUnit& u = run.Rows[r];

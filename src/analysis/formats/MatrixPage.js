@@ -39,9 +39,12 @@
   ['fciv', 'fage', 'fkind'].forEach(function (id) {
     document.getElementById(id).addEventListener('change', filterSummary);
   });
+  // Each header holds a button, so that the keyboard reaches it; the header
+  // says how its column sorts the rows.
+  function sortState(down) { return down ? 'descending' : 'ascending'; }
   summary.tHead.addEventListener('click', function (e) {
     var th = e.target.closest('th');
-    if (!th || !sRows.length) return;
+    if (!th || !th.querySelector('button') || !sRows.length) return;
     var k = th.cellIndex;
     var numeric = typeof sValue(sRows[0], k) === 'number';
     sDown = next(sKey, sDown, k, numeric);
@@ -55,6 +58,8 @@
     Array.prototype.forEach.call(summary.tHead.rows[0].cells, function (h) {
       var a = h.querySelector('.dir');
       if (a) a.textContent = h === th ? (sDown ? DOWN : UP) : '';
+      if (h === th) h.setAttribute('aria-sort', sortState(sDown));
+      else h.removeAttribute('aria-sort');
     });
   });
 
@@ -88,7 +93,12 @@
       });
     }
   }
-  function arrow(key) { return mKey === key ? (mDown ? DOWN : UP) : ''; }
+  function arrow(key) {
+    return mKey === key ? '<span aria-hidden="true">' + (mDown ? DOWN : UP) + '</span>' : '';
+  }
+  function sorted(keys) {
+    return keys.indexOf(mKey) >= 0 ? ' aria-sort="' + sortState(mDown) + '"' : '';
+  }
   function matches(box) {
     var f = box.value.trim().toLowerCase();
     return function (u) { return title(u).toLowerCase().indexOf(f) >= 0; };
@@ -116,15 +126,17 @@
     if (left) h.push('<col style="width:' + left + 'px"/>');
     for (var k = c0; k < c1; ++k) h.push('<col style="width:' + W + 'px"/>');
     if (right) h.push('<col style="width:' + right + 'px"/>');
-    h.push('</colgroup><thead><tr><th class="corner"><span class="nm" data-s="name" title="Sort by name">' +
-           'Side 1 \\ side 2' + arrow('name') + '</span>' +
-           '<span class="sh" data-s="share" title="Share of its battles the row\'s unit won; ' +
-           'click to sort">Win share' + arrow('share') + '</span></th>');
+    h.push('</colgroup><thead><tr><th class="corner"' + sorted(['name', 'share']) + '>' +
+           '<button type="button" class="nm" data-s="name" title="Sort by name">' +
+           'Side 1 \\ side 2' + arrow('name') + '</button>' +
+           '<button type="button" class="sh" data-s="share" title="Share of its battles the ' +
+           'row\'s unit won; click to sort">Win share' + arrow('share') + '</button></th>');
     if (left) h.push('<th></th>');
     for (k = c0; k < c1; ++k) {
       var u = cols[shown[k]];
-      h.push('<th data-s="' + shown[k] + '" title="' + esc(title(u)) + '"><div>' + esc(u[1]) +
-             arrow(shown[k]) + '</div></th>');
+      h.push('<th data-s="' + shown[k] + '"' + sorted([shown[k]]) + ' title="' + esc(title(u)) +
+             '"><button type="button"><span class="v">' + esc(u[1]) + arrow(shown[k]) +
+             '</span></button></th>');
     }
     if (right) h.push('<th></th>');
     h.push('</tr></thead><tbody>');
@@ -152,7 +164,16 @@
     for (k = c0; k < c1; ++k) h.push('<td>' + cols[shown[k]][3] + '</td>');
     if (right) h.push('<td></td>');
     h.push('</tr></tfoot>');
+    // Drawing anew drops the focus: a header button that had it gets it back.
+    var had = document.activeElement, key = null;
+    if (had && table.tHead && table.tHead.contains(had))
+      key = had.closest('[data-s]') ? had.closest('[data-s]').getAttribute('data-s') : null;
     table.innerHTML = h.join('');
+    if (key !== null) {
+      var again = table.tHead.querySelector('[data-s="' + key + '"]');
+      if (again) (again.tagName === 'BUTTON' ? again : again.querySelector('button'))
+        .focus({preventScroll: true});
+    }
   }
   var pending = false;
   function later() {

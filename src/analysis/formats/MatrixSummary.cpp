@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,20 +84,37 @@ QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& s) {
                         QString::number(s.Wins),
                         QString::number(s.Draws),
                         QString::number(s.Losses),
-                        s.HasShare() ? JsonNumber(s.Share()) : QString(),
+                        s.HasShare() ? ShareField(s.Share()) : QString(),
                         QString::number(s.BothDamageCells),
-                        s.HasBothDamageShare() ? JsonNumber(s.BothDamageShare()) : QString(),
+                        s.HasBothDamageShare() ? ShareField(s.BothDamageShare()) : QString(),
                         ratio,
                         QString::number(s.NoFights),
                         QString::number(s.NotFought)};
     return (f.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray MatrixSummaryCsv(const Catalog& catalog, const MatrixSummary& summary) {
-    QByteArray out = MatrixSummaryCsvHeader();
-    for (const UnitSummary& s : summary.Rows)
-        out += MatrixSummaryCsvRow(catalog, s);
-    for (const UnitSummary& s : summary.Columns)
-        out += MatrixSummaryCsvRow(catalog, s);
+QString ShareField(double share) {
+    return QString::number(share, 'f', 4);
+}
+
+std::vector<UnitSummary> ByWinShare(std::vector<UnitSummary> units) {
+    // A unit without a share has nothing to rank it by: last.
+    std::stable_sort(units.begin(), units.end(), [](const UnitSummary& a, const UnitSummary& b) {
+        if (a.HasShare() != b.HasShare())
+            return a.HasShare();
+        return a.HasShare() && a.Share() > b.Share();
+    });
+    return units;
+}
+
+QByteArray MatrixSummaryCsvRows(const Catalog& catalog, const MatrixSummary& summary) {
+    QByteArray out;
+    for (const std::vector<UnitSummary>* side : {&summary.Rows, &summary.Columns})
+        for (const UnitSummary& s : ByWinShare(*side))
+            out += MatrixSummaryCsvRow(catalog, s);
     return out;
+}
+
+QByteArray MatrixSummaryCsv(const Catalog& catalog, const MatrixSummary& summary) {
+    return MatrixSummaryCsvHeader() + MatrixSummaryCsvRows(catalog, summary);
 }

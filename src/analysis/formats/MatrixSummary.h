@@ -63,9 +63,17 @@ MatrixSummary EmptyMatrixSummary(const std::vector<MatrixUnit>& rows,
 void AddToMatrixSummary(MatrixSummary& summary, const MatrixCell& cell);
 
 // "side,civ,unit,cells,wins,draws,losses,share,bothDamageCells,
-// bothDamageShare,meanValueRatio,noFight,notFought" and a line end; a share or
-// ratio without cells to count is an empty field.
+// bothDamageShare,meanValueRatio,noFight,notFought" and a line end; a share is
+// written rounded to 4 decimals ("0.3333", "1.0000"), and a share or ratio
+// without cells to count is an empty field.
 QByteArray MatrixSummaryCsvHeader();
 QByteArray MatrixSummaryCsvRow(const Catalog& catalog, const UnitSummary& unit);
-// The header, the row units, then the column units.
+// A share as the summary writes it: 4 decimals.
+QString ShareField(double share);
+// The units by win share, highest first; equal shares keep their order (the
+// catalog's), and units without a share come last.
+std::vector<UnitSummary> ByWinShare(std::vector<UnitSummary> units);
+// The row units, then the column units, each side by win share.
+QByteArray MatrixSummaryCsvRows(const Catalog& catalog, const MatrixSummary& summary);
+// The header and the rows.
 QByteArray MatrixSummaryCsv(const Catalog& catalog, const MatrixSummary& summary);

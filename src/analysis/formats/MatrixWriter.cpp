@@ -39,14 +39,7 @@ public:
         : catalog_(catalog), summary_(EmptyMatrixSummary(rows, columns)) {}
     QByteArray Begin() override { return MatrixSummaryCsvHeader(); }
     void Take(const MatrixCell& cell) override { AddToMatrixSummary(summary_, cell); }
-    QByteArray End() override {
-        QByteArray out;
-        for (const UnitSummary& u : summary_.Rows)
-            out += MatrixSummaryCsvRow(catalog_, u);
-        for (const UnitSummary& u : summary_.Columns)
-            out += MatrixSummaryCsvRow(catalog_, u);
-        return out;
-    }
+    QByteArray End() override { return MatrixSummaryCsvRows(catalog_, summary_); }
 
 private:
     const Catalog& catalog_;

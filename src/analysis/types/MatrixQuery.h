@@ -24,8 +24,9 @@ struct MatrixQuery {
     int ShardCount = 1;
     int Jobs = 0; // threads; 0: one per core
     // Each unit takes its side's set against the other unit of its cell and
-    // pays for it from the budget first. Techs holds techs.txt when a set is
-    // not none.
+    // pays for it from the budget first; a side's age filter limits its set to
+    // techs of that age or earlier. Techs holds techs.txt when a set is not
+    // none.
     TechSet Techs1;
     TechSet Techs2;
     std::shared_ptr<const TechCatalog> Techs;

@@ -9,6 +9,9 @@ struct TechSet {
     enum Kind { None, All, Listed };
     Kind kind = None;
     QStringList names; // Listed: as given, empty elements dropped
+    // Only techs of this age or an earlier one are ticked (all or listed);
+    // 0: any age. A tech's age is the age it can first be studied in.
+    int MaxAge = 0;
 
     bool operator==(const TechSet&) const = default;
 };

@@ -57,3 +57,15 @@ bool FilterAdmits(const UnitFilter& filter, const UnitRecord& unit) {
         return false;
     return true;
 }
+
+QStringList UnitTypes(const Catalog& catalog) {
+    QStringList types;
+    for (int k = 0; k < catalog.CivEntries.size() && k < Catalog::MaxCivs; ++k)
+        for (int j = 0; j < catalog.UnitCount[static_cast<size_t>(k)]; ++j) {
+            const QString& type = catalog.At(k, j).UnitType;
+            if (!type.isEmpty() && !types.contains(type, Qt::CaseInsensitive))
+                types.append(type);
+        }
+    types.sort(Qt::CaseInsensitive);
+    return types;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Catalog.h"
 #include "catalog/UnitRecord.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ QStringList ParseTypeFilter(const QString& text);
 
 // The kinds of a unit: sea when at sea, air when flying, land when neither.
 int UnitKinds(const UnitRecord& unit);
+
+// The unit types of the catalog's units, each once (either case), sorted
+// either case.
+QStringList UnitTypes(const Catalog& catalog);
 
 // Whether the filter admits the unit.
 bool FilterAdmits(const UnitFilter& filter, const UnitRecord& unit);
