@@ -16,6 +16,7 @@ class BattleTab;
 class BreakEvenTab;
 class CountersTab;
 class MatrixTab;
+class PayoffTab;
 class QDoubleSpinBox;
 class QLabel;
 class QTabWidget;
@@ -67,6 +68,7 @@ private:
     BreakEvenTab* m_breakEven = nullptr;
     MatrixTab* m_matrix = nullptr;
     CountersTab* m_counters = nullptr;
+    PayoffTab* m_payoff = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;
