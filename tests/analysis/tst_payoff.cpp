@@ -311,6 +311,28 @@ private slots:
                                 "tech_cost,net,pays_from\n"));
     }
 
+    // A battle that cannot be set up (a bonus multiplier that is not a
+    // number) makes every row an error with the reason, never a figure.
+    void aBattleThatCannotBeSetUp() {
+        UnitRecord broken = testsupport::unit({.name = "Broken", .bonus = "lots*soldier"});
+        broken.TechList = QStringLiteral("SharpEdge-ThickHide");
+        PayoffQuery q;
+        q.Unit1 = broken;
+        q.Enemy.Group.Unit = testsupport::unit({.name = "Foe", .pierce = 5});
+        q.Enemy.Group.Quantity = 5;
+        const std::vector<PayoffRow> rows = ComputePayoff(m_techs, q);
+        QCOMPARE(rows.size(), size_t(3));
+        for (const PayoffRow& row : rows) {
+            QVERIFY(!row.Ok);
+            QVERIFY(!row.Message.isEmpty());
+            QVERIFY(!row.HasNet());
+            QCOMPARE(row.PaysFrom, 0);
+            QCOMPARE(PayoffRowTexts(row, NumberStyle::Plain).mid(1, 2),
+                     (QStringList{"error", "error"}));
+        }
+        QCOMPARE(rows.back().Tech, QStringLiteral("all"));
+    }
+
     // Each survey row counts the payoffs of its unit's matchups, one by one.
     void surveyCountsEachMatchup() {
         const Catalog& catalog = *m_shipped.catalog();
