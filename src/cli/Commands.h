@@ -15,5 +15,6 @@ int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStre
 int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace cli

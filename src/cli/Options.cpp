@@ -92,16 +92,20 @@ namespace {
 QString helpText(const QCommandLineParser& parser, const QString& command) {
     const QString text = parser.helpText();
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    // What follows "[options]" names the arguments a command takes.
+    const QString first = text.left(end);
+    const qsizetype options = first.indexOf(QLatin1String(" [options]"));
     const QString usage = QStringLiteral("Usage: kelvador-sim") +
                           (command.isEmpty() ? QString() : QLatin1Char(' ') + command) +
-                          QStringLiteral(" [options]");
+                          (options < 0 ? QStringLiteral(" [options]") : first.mid(options));
     return end < 0 ? usage + QLatin1Char('\n') : usage + text.mid(end);
 }
 
 } // namespace
 
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
-           QTextStream& out, QTextStream& err, int* status, const QStringList& repeatable) {
+           QTextStream& out, QTextStream& err, int* status, const QStringList& repeatable,
+           int positionals) {
     if (!parser.parse(arguments)) {
         err << Program << parser.errorText() << '\n';
         *status = UsageError;
@@ -117,8 +121,8 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
         *status = Success;
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << Program << "unexpected argument \"" << parser.positionalArguments().first()
+    if (parser.positionalArguments().size() > positionals) {
+        err << Program << "unexpected argument \"" << parser.positionalArguments().at(positionals)
             << "\"\n";
         *status = UsageError;
         return false;

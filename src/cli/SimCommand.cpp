@@ -24,6 +24,8 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         status = cli::RunPayoffCommand(rest(), out, err);
     else if (word == QLatin1String("matrix"))
         status = cli::RunMatrixCommand(rest(), out, err);
+    else if (word == QLatin1String("check"))
+        status = cli::RunCheckCommand(rest(), out, err);
     else
         status = cli::RunBattleCommand(arguments, out, err);
     // Success only when every byte printed reached standard output.

@@ -118,6 +118,11 @@ grep -qxF "$civ" <<<"$civs" || fail "--civ1 completion lacks $civ: $civs"
 units=$(complete_line "$opt/kelvador-sim" --civ2 "$lower" --unit2 "")
 grep -qxF "${unit// /\\ }" <<<"$units" || fail "--unit2 completion lacks $unit: $units"
 
+echo "== balance rules"
+# The shipped rules travel with the data they describe, and it keeps them.
+"$opt/kelvador-sim" check "$opt/data/balance.rules" >"$tmp/check.txt" ||
+    fail "the installed data breaks its balance rules: $(grep -v '^pass' "$tmp/check.txt")"
+
 echo "== battles"
 battle=(--civ1 "$civ" --unit1 "$unit" --civ2 "$civ" --unit2 "$unit" --qty2 5)
 
