@@ -4,6 +4,7 @@
 #include "BreakEvenTab.h"
 #include "CountersTab.h"
 #include "MatrixTab.h"
+#include "PayoffTab.h"
 #include "TabWidgets.h"
 #include "matchup/BattleCommand.h"
 
@@ -56,10 +57,12 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
     m_matrix = new MatrixTab(matchup, seams, weightsNow, tracker);
     connect(m_matrix, &MatrixTab::finished, this, &FrmAnalysis::matrixFinished);
     m_counters = new CountersTab(matchup, seams, weightsNow, tracker);
+    m_payoff = new PayoffTab(matchup, seams, weightsNow, tracker);
     for (QDoubleSpinBox* box : m_weights) {
         connect(box, &QDoubleSpinBox::valueChanged, m_battle, &BattleTab::showValues);
         connect(box, &QDoubleSpinBox::valueChanged, m_matrix, &MatrixTab::markStale);
         connect(box, &QDoubleSpinBox::valueChanged, m_counters, &CountersTab::markStale);
+        connect(box, &QDoubleSpinBox::valueChanged, m_payoff, &PayoffTab::markStale);
     }
 
     m_tabs = new QTabWidget;
@@ -68,6 +71,7 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
     m_tabs->addTab(m_breakEven, QStringLiteral("Brea&k-even"));
     m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
     m_tabs->addTab(m_counters, QStringLiteral("Cou&nters"));
+    m_tabs->addTab(m_payoff, QStringLiteral("&Techs"));
 
     auto* bottom = new QHBoxLayout;
     auto* copy = NamedButton(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));

@@ -18,6 +18,7 @@ class BattleTab;
 class BreakEvenTab;
 class CountersTab;
 class MatrixTab;
+class PayoffTab;
 class QDoubleSpinBox;
 class QLabel;
 class QTabWidget;
@@ -72,6 +73,7 @@ private:
     BreakEvenTab* m_breakEven = nullptr;
     MatrixTab* m_matrix = nullptr;
     CountersTab* m_counters = nullptr;
+    PayoffTab* m_payoff = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;

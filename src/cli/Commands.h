@@ -13,6 +13,7 @@ int RunUnitsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
 int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 

@@ -20,6 +20,8 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         status = cli::RunCountersCommand(rest(), out, err);
     else if (word == QLatin1String("sweep"))
         status = cli::RunSweepCommand(rest(), out, err);
+    else if (word == QLatin1String("payoff"))
+        status = cli::RunPayoffCommand(rest(), out, err);
     else if (word == QLatin1String("matrix"))
         status = cli::RunMatrixCommand(rest(), out, err);
     else if (word == QLatin1String("check"))

@@ -54,27 +54,25 @@ TechSet FilteredTechSet(TechSet set, const UnitFilter& filter) {
     return set;
 }
 
-UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
-                       const TechCatalog& catalog) {
+namespace {
+
+// The dialog listed against the enemy, the boxes tick admits ticked, then SET.
+template <typename Tick>
+UnitTechs applyTicked(const UnitRecord& unit, const UnitRecord& enemy, const TechCatalog& catalog,
+                      bool anything, Tick tick) {
     UnitTechs result;
     result.unit = unit;
     Accumulators acc;                // opening and SET together zero all of them
     std::vector<TechRecord> applied; // the techs SET applied, in box order
-    if (set.kind != TechSet::None) {
+    if (anything) {
         const std::vector<TechRecord> shown =
             ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
         // A unit whose dialog lists nothing offers no SET.
         if (!shown.empty()) {
             std::vector<TechRecord> ticked;
-            for (const TechRecord& tech : shown) {
-                if (set.MaxAge > 0 && tech.Extra > set.MaxAge)
-                    continue; // not yet studied in the ages the filter admits
-                bool tick = set.kind == TechSet::All;
-                for (int k = 0; !tick && k < set.names.size(); ++k)
-                    tick = namedBy(tech, set.names.at(k));
-                if (tick)
+            for (const TechRecord& tech : shown)
+                if (tick(tech))
                     ticked.push_back(tech);
-            }
             // SET judges the restriction again; against the enemy the list was
             // built for it always admits, as it does in the window.
             SetTechs chosen = ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
@@ -90,6 +88,38 @@ UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRec
     if (!result.ok)
         result.overflowTech = OverflowingTech(unit, applied);
     return result;
+}
+
+} // namespace
+
+UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
+                       const TechCatalog& catalog) {
+    return applyTicked(unit, enemy, catalog, set.kind != TechSet::None,
+                       [&set](const TechRecord& tech) {
+                           if (set.MaxAge > 0 && tech.Extra > set.MaxAge)
+                               return false; // not yet studied in the ages the filter admits
+                           bool tick = set.kind == TechSet::All;
+                           for (int k = 0; !tick && k < set.names.size(); ++k)
+                               tick = namedBy(tech, set.names.at(k));
+                           return tick;
+                       });
+}
+
+UnitTechs ApplyTechNames(const QStringList& names, const UnitRecord& unit, const UnitRecord& enemy,
+                         const TechCatalog& catalog) {
+    return applyTicked(unit, enemy, catalog, true, [&names](const TechRecord& tech) {
+        return names.contains(tech.Name, Qt::CaseSensitive);
+    });
+}
+
+QStringList ListedTechNames(const UnitRecord& unit, const UnitRecord& enemy,
+                            const TechCatalog& catalog) {
+    QStringList names;
+    for (const TechRecord& tech :
+         ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ))
+        if (!names.contains(tech.Name, Qt::CaseSensitive))
+            names.append(tech.Name);
+    return names;
 }
 
 MatchupTechs ApplyTechSets(const TechSet& set1, const UnitRecord& unit1, const TechSet& set2,

@@ -47,6 +47,16 @@ struct UnitTechs {
 UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
                        const TechCatalog& catalog);
 
+// SET with the listed boxes whose Name is one of names (exact case) ticked,
+// as a result's techs are ticked again in the window; nothing ticked is a SET
+// with nothing ticked. A unit whose dialog lists nothing gets no SET.
+UnitTechs ApplyTechNames(const QStringList& names, const UnitRecord& unit, const UnitRecord& enemy,
+                         const TechCatalog& catalog);
+// The Names of the techs the dialog lists for unit against enemy, each once,
+// in box order.
+QStringList ListedTechNames(const UnitRecord& unit, const UnitRecord& enemy,
+                            const TechCatalog& catalog);
+
 // Both units of a matchup with their sets, each judged against the other.
 struct MatchupTechs {
     UnitTechs Side1;
