@@ -14,5 +14,6 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
 int RunCountersCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunDiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace cli

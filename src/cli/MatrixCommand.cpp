@@ -14,7 +14,6 @@
 #include <cmath>
 #include <memory>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace cli {
@@ -24,28 +23,6 @@ namespace {
 // The most cells an HTML page is made of: it is built whole in memory and a
 // browser cannot show much more.
 constexpr qint64 MaxHtmlCells = 250000;
-
-// While it lives, a write to a pipe that nobody reads any more fails with
-// EPIPE instead of ending the process.
-class IgnoredBrokenPipe {
-public:
-    IgnoredBrokenPipe() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        saved_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
-    }
-    ~IgnoredBrokenPipe() {
-        if (saved_)
-            ::sigaction(SIGPIPE, &previous_, nullptr);
-    }
-    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
-    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
-
-private:
-    struct sigaction previous_ {};
-    bool saved_ = false;
-};
 
 struct MatrixArgs {
     QString dataDir;
