@@ -52,18 +52,7 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
                                   QStringLiteral("A civilization of the columns (repeat to add "
                                                  "more). Default: all."),
                                   QStringLiteral("CIV"));
-    const QCommandLineOption budget(QStringLiteral("budget"),
-                                    QStringLiteral("What each group may cost, in value."),
-                                    QStringLiteral("VALUE"));
-    const QCommandLineOption weights = WeightsOption();
-    const QCommandLineOption noRange = NoRangeOption();
-    const QCommandLineOption techs1 = TechSetOption(1);
-    const QCommandLineOption techs2 = TechSetOption(2);
-    const QCommandLineOption age = AgeOption();
-    const QCommandLineOption kind1 = KindOption(1);
-    const QCommandLineOption kind2 = KindOption(2);
-    const QCommandLineOption type1 = TypeOption(1);
-    const QCommandLineOption type2 = TypeOption(2);
+    const MatrixOptions m;
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("csv (default), jsonl, html, or summary: one CSV row per row unit and per "
@@ -89,8 +78,9 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
             .arg(MaxMatrixThreads),
         QStringLiteral("N"));
     const QCommandLineOption lenient = LenientOption();
-    parser.addOptions({data, civ1, civ2, budget, techs1, techs2, age, kind1, kind2, type1, type2,
-                       weights, noRange, format, output, shard, jobs, lenient});
+    parser.addOptions({data, civ1, civ2, m.budget, m.techs1, m.techs2, m.age, m.kind1, m.kind2,
+                       m.type1, m.type2, m.weights, m.noRange, format, output, shard, jobs,
+                       lenient});
     int status = Success;
     if (!Parse(parser, QStringLiteral("matrix"), arguments, out, err, &status,
                {civ1.names().first(), civ2.names().first()}))
@@ -102,30 +92,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
     args.civs2 = parser.values(civ2);
     args.lenient = parser.isSet(lenient);
     MatrixQuery& q = args.query;
-    bool ok = false;
-    q.Budget = parser.value(budget).toDouble(&ok);
-    if (!parser.isSet(budget) || !ok || !std::isfinite(q.Budget) || q.Budget < 0) {
-        err << Program << "--budget needs a number of 0 or more (see --help)\n";
-        return Result::end(UsageError);
-    }
-    const std::optional<ValueWeights> w = WeightsOf(parser, weights, err);
-    if (!w)
-        return Result::end(UsageError);
-    q.Weights = *w;
-    q.SimRange = !parser.isSet(noRange);
-    // Without the option, none; an empty list is a SET with nothing ticked.
-    if (parser.isSet(techs1))
-        q.Techs1 = ParseTechSet(parser.value(techs1));
-    if (parser.isSet(techs2))
-        q.Techs2 = ParseTechSet(parser.value(techs2));
-    const std::optional<UnitFilter> filter1 = FilterOf(parser, age, kind1, type1, err);
-    if (!filter1)
-        return Result::end(UsageError);
-    const std::optional<UnitFilter> filter2 = FilterOf(parser, age, kind2, type2, err);
-    if (!filter2)
-        return Result::end(UsageError);
-    q.Filter1 = *filter1;
-    q.Filter2 = *filter2;
+    if (const int st = ReadMatrixOptions(parser, m, &q, err); st != Success)
+        return Result::end(st);
     const QString f = parser.value(format);
     if (f == QLatin1String("csv"))
         args.format = MatrixFormat::Csv;
@@ -154,14 +122,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         q.ShardIndex = k;
         q.ShardCount = n;
     }
-    if (parser.isSet(jobs)) {
-        const int n = parser.value(jobs).toInt(&ok);
-        if (!ok || n < 1) {
-            err << Program << "--jobs needs a whole number of 1 or more\n";
-            return Result::end(UsageError);
-        }
-        q.Jobs = n;
-    }
+    if (const int st = ReadJobs(parser, jobs, &q, err); st != Success)
+        return Result::end(st);
     return Result::run(args);
 }
 

@@ -68,6 +68,23 @@ class TestDiffCommand : public QObject {
         return text.isEmpty() ? QString() : QString::number(text.toDouble(), 'g', 17);
     }
 
+    // The files of a folder (not its subfolders) copied into a new one.
+    static bool copyFolder(const QString& from, const QString& to) {
+        if (!QDir().mkpath(to))
+            return false;
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+                return false;
+        return true;
+    }
+
+    static bool replaceIn(const QString& path, const QByteArray& before, const QByteArray& after) {
+        QByteArray text = testsupport::readFile(path);
+        if (!text.contains(before))
+            return false;
+        return testsupport::writeFile(path, text.replace(before, after));
+    }
+
 private slots:
     void sharesAndFlipsAreThoseOfTwoMatrixRuns_data() {
         QTest::addColumn<QString>("fresh");
@@ -84,6 +101,9 @@ private slots:
             << "civ-added" << QStringList{"--budget", "600", "--kind2", "land"};
         QTest::newRow("a tech changed, on one thread")
             << "tech-changed" << QStringList{"--budget", "700", "--techs1", "all", "--jobs", "1"};
+        // More shared battles than the runs hand over at once.
+        QTest::newRow("the shipped data, three units changed")
+            << "shipped" << QStringList{"--budget", "3000", "--civ1", "ardani", "--jobs", "3"};
         QTest::newRow("one civilization against the other")
             << "field-changed"
             << QStringList{"--budget", "400", "--civ1", "westmarch", "--civ2", "Eastreach"};
@@ -91,8 +111,21 @@ private slots:
     void sharesAndFlipsAreThoseOfTwoMatrixRuns() {
         QFETCH(QString, fresh);
         QFETCH(QStringList, options);
-        const QString oldDir = folder(QStringLiteral("diff-base"));
-        const QString newDir = folder(QStringLiteral("diff-") + fresh);
+        QString oldDir = folder(QStringLiteral("diff-base"));
+        QString newDir = folder(QStringLiteral("diff-") + fresh);
+        QTemporaryDir dir;
+        if (fresh == QLatin1String("shipped")) {
+            oldDir = QStringLiteral(KELVADOR_PROGRAM_DIR "/data");
+            newDir = dir.filePath(QStringLiteral("data"));
+            QVERIFY(copyFolder(oldDir, newDir));
+            QVERIFY(replaceIn(newDir + "/ardani.txt",
+                              "Pikeman;1;35;20;0;0;1;5.86;0;0;0;0;101;23;18;",
+                              "Pikeman;1;35;20;0;0;1;5.86;0;0;0;0;110;23;20;"));
+            QVERIFY(replaceIn(newDir + "/belmori.txt", "Shieldbearer;1;40;20;0;0;1;5.45;",
+                              "Shieldbearer;1;40;20;0;0;1;6.2;"));
+            QVERIFY(
+                replaceIn(newDir + "/corvalen.txt", "Crow Archer;1;0;30;", "Crow Archer;1;0;24;"));
+        }
         const Run run = simtest::sim(
             QStringList{"diff", oldDir, newDir, "--format", "json", "--top", "1000"} + options);
         QCOMPARE(run.status, 0);
@@ -162,19 +195,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString fresh = dir.filePath(QStringLiteral("data"));
-        QVERIFY(QDir().mkpath(fresh));
-        for (const QString& name : QDir(folder("diff-base")).entryList(QDir::Files))
-            QVERIFY(QFile::copy(folder("diff-base") + QLatin1Char('/') + name,
-                                fresh + QLatin1Char('/') + name));
+        QVERIFY(copyFolder(folder("diff-base"), fresh));
         // The Axeman and the Spearman stronger and dearer.
-        QByteArray west = testsupport::readFile(fresh + "/westmarch.txt");
-        west.replace("Axeman;1;60;0;20;0;1;7;0;0.5;0;0;60;20;30;",
-                     "Axeman;1;75;0;20;0;1;7;0;0.5;0;0;95;20;40;");
-        QVERIFY(testsupport::writeFile(fresh + "/westmarch.txt", west));
-        QByteArray east = testsupport::readFile(fresh + "/eastreach.txt");
-        east.replace("Spearman;1;40;10;0;0;1;6;0;0;0;0;70;",
-                     "Spearman;1;45;10;0;0;1;6;0;0;0;0;100;");
-        QVERIFY(testsupport::writeFile(fresh + "/eastreach.txt", east));
+        QVERIFY(replaceIn(fresh + "/westmarch.txt", "Axeman;1;60;0;20;0;1;7;0;0.5;0;0;60;20;30;",
+                          "Axeman;1;75;0;20;0;1;7;0;0.5;0;0;95;20;40;"));
+        QVERIFY(replaceIn(fresh + "/eastreach.txt", "Spearman;1;40;10;0;0;1;6;0;0;0;0;70;",
+                          "Spearman;1;45;10;0;0;1;6;0;0;0;0;100;"));
         const QStringList base{"diff", folder("diff-base"), fresh, "--budget",
                                "300",  "--format",          "json"};
         const QJsonObject all =
@@ -333,6 +359,7 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(tables, (QStringList{"", "changes", "units", "civs", "flips"}));
         QVERIFY(run.out.contains("<td class=\"added\">added</td>"));
+        QVERIFY(run.out.contains("<th>Fields (old \u2192 new)<span"));
         QVERIFY(!run.out.contains("http"));
     }
 };

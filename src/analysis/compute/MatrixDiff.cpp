@@ -16,41 +16,55 @@
 
 namespace {
 
-// The shared cells of the old run waiting for their partners of the new run.
-// Both runs meet the shared cells in the same order, so the queue stays short
+// The shared cells of the old run waiting for their partners of the new run,
+// handed over in batches so that the two runs seldom meet at the lock. Both
+// runs meet the shared cells in the same order, so the queue stays short
 // unless one run is far ahead: then it waits.
-constexpr size_t QueueLimit = 16384;
+constexpr size_t BatchSize = 1024;
+constexpr size_t QueueLimit = 16; // batches
 
 struct Waiting {
     qint64 Index = 0; // the old cell
     CellEnd End;
 };
+using Batch = std::vector<Waiting>;
 
 class Meeting {
 public:
     // The old run's side: false when the new run has stopped.
-    bool put(const Waiting& w) {
+    bool put(Batch& batch) {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return queue_.size() < QueueLimit || stopped_; });
         if (stopped_)
             return false;
-        queue_.push_back(w);
+        queue_.push_back(std::move(batch));
+        batch = Batch();
+        batch.reserve(BatchSize);
         ready_.notify_one();
         return true;
     }
-    // The new run's side: false when the old run ended without it.
+    // The new run's side: false when the old run ended without more.
     bool take(Waiting* w) {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !queue_.empty() || oldDone_ || stopped_; });
-        if (queue_.empty())
-            return false;
-        *w = queue_.front();
-        queue_.pop_front();
-        room_.notify_one();
+        if (at_ == current_.size()) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return !queue_.empty() || oldDone_ || stopped_; });
+            if (queue_.empty())
+                return false;
+            current_ = std::move(queue_.front());
+            queue_.pop_front();
+            at_ = 0;
+            room_.notify_one();
+            if (current_.empty())
+                return false;
+        }
+        *w = current_[at_++];
         return true;
     }
-    void oldDone() {
+    // The old run's last batch, and the end.
+    void oldDone(Batch& last) {
         const std::lock_guard lock(mutex_);
+        if (!last.empty() && !stopped_)
+            queue_.push_back(std::move(last));
         oldDone_ = true;
         ready_.notify_all();
     }
@@ -65,9 +79,12 @@ private:
     std::mutex mutex_;
     std::condition_variable room_;
     std::condition_variable ready_;
-    std::deque<Waiting> queue_;
+    std::deque<Batch> queue_;
     bool oldDone_ = false;
     bool stopped_ = false;
+    // The new run's batch, taken out of the queue.
+    Batch current_;
+    size_t at_ = 0;
 };
 
 // The flips kept: the most moved, of equal moves the widest swing, then the first.
@@ -152,6 +169,8 @@ MatrixDiffResult DiffMatrices(const MatrixPair& pair) {
     newQuery.Jobs = std::max(1, jobs / 2);
 
     Meeting meeting;
+    Batch batch; // on the old run's thread
+    batch.reserve(BatchSize);
     MatrixStreamResult oldRun;
     MatrixStream oldStream;
     oldStream.Sink = [&](const MatrixCell& cell, const QByteArray&) {
@@ -164,13 +183,14 @@ MatrixDiffResult DiffMatrices(const MatrixPair& pair) {
         Waiting w{cell.Index, CellEndOf(cell)};
         if (pair.Margin)
             w.End.Margin = pair.Margin(cell);
-        return meeting.put(w);
+        batch.push_back(w);
+        return batch.size() < BatchSize || meeting.put(batch);
     };
     std::thread oldThread;
     try {
         oldThread = std::thread([&] {
             oldRun = StreamMatrix(*pair.Old, oldQuery, oldStream);
-            meeting.oldDone();
+            meeting.oldDone(batch);
         });
     } catch (const std::system_error& e) {
         result.Error = QStringLiteral("a thread could not be started: %1")

@@ -52,7 +52,7 @@ QString changeCell(bool has, double change) {
 QString head(std::initializer_list<const char*> names) {
     QString out = QStringLiteral("<thead>\n<tr>");
     for (const char* name : names)
-        out += QStringLiteral("<th>") + QLatin1String(name) +
+        out += QStringLiteral("<th>") + QString::fromUtf8(name) +
                QStringLiteral("<span class=\"dir\"></span></th>");
     return out + QStringLiteral("</tr>\n</thead>\n<tbody>\n");
 }
