@@ -12,6 +12,7 @@
 #include "analysis/formats/MatrixMargin.h"
 #include "analysis/formats/MatrixWriter.h"
 #include "platform/LocaleText.h"
+#include "rules/TechCatalog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,8 +125,20 @@ int loadFolder(Setup& setup, const QString& dir, const QString& which, QTextStre
     QString said;
     QTextStream buffer(&said);
     int status = LoadData(setup, dir, false, buffer);
-    if (status == Success)
+    if (status == Success) {
         status = LoadTechs(setup, dir, buffer);
+        // The tech file's own message may not say where: the line and field it stopped at.
+        const QString path = dir + QStringLiteral("/techs.txt");
+        TechCatalog techs;
+        const TechLoadOutcome loaded =
+            status == Success ? TechLoadOutcome()
+                              : LoadTechCatalog(techs, dir, GetLocaleText(LOCALE_SMONDECIMALSEP));
+        if (loaded.line > 0)
+            buffer << Program << QDir::toNativeSeparators(path) << " line " << loaded.line
+                   << ", field " << loaded.field << " ("
+                   << DataFieldNames(path, TechFieldNames()).value(loaded.field)
+                   << "): this is where it stops\n";
+    }
     buffer.flush();
     // diff loads a folder whole or not at all: it has no --lenient.
     said.replace(QStringLiteral(" (--lenient loads what comes before it, as the window does)"),

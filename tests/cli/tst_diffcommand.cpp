@@ -237,6 +237,11 @@ private slots:
             << QStringList{"@bad-field", "@base", "--budget", "500"} << 1
             << "kelvador-sim: diff: the old data folder " + folder("diff-bad-field") +
                    " does not load";
+        // The tech file's own message names no line: diff says where it stopped.
+        QTest::newRow("a tech file that does not load")
+            << QStringList{"@base", "@bad-tech", "--budget", "500"} << 1
+            << "kelvador-sim: " + folder("diff-bad-tech") +
+                   "/techs.txt line 4, field 4 (wood): this is where it stops";
         QTest::newRow("a folder that is not there")
             << QStringList{"@gone", "@base", "--budget", "500"} << 1
             << "kelvador-sim: Can't find " + folder("diff-gone") + "/civs.txt";
