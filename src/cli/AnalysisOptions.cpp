@@ -7,6 +7,8 @@
 
 #include "rules/TechCatalog.h"
 
+#include <cmath>
+
 namespace cli {
 
 QCommandLineOption TechSetOption(int side) {
@@ -109,6 +111,50 @@ bool KnownUnitTypes(const UnitFilter& filter, const QString& optionName, const C
         return false;
     }
     return true;
+}
+
+int ReadMatrixOptions(const QCommandLineParser& parser, const MatrixOptions& o, MatrixQuery* query,
+                      QTextStream& err) {
+    MatrixQuery& q = *query;
+    bool ok = false;
+    q.Budget = parser.value(o.budget).toDouble(&ok);
+    if (!parser.isSet(o.budget) || !ok || !std::isfinite(q.Budget) || q.Budget < 0) {
+        err << Program << "--budget needs a number of 0 or more (see --help)\n";
+        return UsageError;
+    }
+    const std::optional<ValueWeights> w = WeightsOf(parser, o.weights, err);
+    if (!w)
+        return UsageError;
+    q.Weights = *w;
+    q.SimRange = !parser.isSet(o.noRange);
+    // Without the option, none; an empty list is a SET with nothing ticked.
+    if (parser.isSet(o.techs1))
+        q.Techs1 = ParseTechSet(parser.value(o.techs1));
+    if (parser.isSet(o.techs2))
+        q.Techs2 = ParseTechSet(parser.value(o.techs2));
+    const std::optional<UnitFilter> filter1 = FilterOf(parser, o.age, o.kind1, o.type1, err);
+    if (!filter1)
+        return UsageError;
+    const std::optional<UnitFilter> filter2 = FilterOf(parser, o.age, o.kind2, o.type2, err);
+    if (!filter2)
+        return UsageError;
+    q.Filter1 = *filter1;
+    q.Filter2 = *filter2;
+    return Success;
+}
+
+int ReadJobs(const QCommandLineParser& parser, const QCommandLineOption& jobs, MatrixQuery* query,
+             QTextStream& err) {
+    if (!parser.isSet(jobs))
+        return Success;
+    bool ok = false;
+    const int n = parser.value(jobs).toInt(&ok);
+    if (!ok || n < 1) {
+        err << Program << "--jobs needs a whole number of 1 or more\n";
+        return UsageError;
+    }
+    query->Jobs = n;
+    return Success;
 }
 
 QCommandLineOption ScanOptions::scanTechs(int side) {

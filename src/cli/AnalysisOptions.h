@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "analysis/compute/TechSet.h"
 
+#include "analysis/types/MatrixQuery.h"
 #include "analysis/types/UnitFilter.h"
 #include "battle/Battle.h"
 #include "rules/Value.h"
@@ -49,6 +50,31 @@ std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QComm
 // case): false after saying which types there are.
 bool KnownUnitTypes(const UnitFilter& filter, const QString& optionName, const Catalog& catalog,
                     QTextStream& err);
+
+// The options of a matrix that matrix and diff share: the budget, the tech
+// sets, the filters, the weights and the range switch.
+struct MatrixOptions {
+    QCommandLineOption budget{QStringLiteral("budget"),
+                              QStringLiteral("What each group may cost, in value (required)."),
+                              QStringLiteral("VALUE")};
+    QCommandLineOption techs1 = TechSetOption(1);
+    QCommandLineOption techs2 = TechSetOption(2);
+    QCommandLineOption age = AgeOption();
+    QCommandLineOption kind1 = KindOption(1);
+    QCommandLineOption kind2 = KindOption(2);
+    QCommandLineOption type1 = TypeOption(1);
+    QCommandLineOption type2 = TypeOption(2);
+    QCommandLineOption weights = WeightsOption();
+    QCommandLineOption noRange = NoRangeOption();
+};
+
+// After Parse: the options into the query (its tech names not checked yet).
+// UsageError after the message, or Success.
+int ReadMatrixOptions(const QCommandLineParser& parser, const MatrixOptions& o, MatrixQuery* query,
+                      QTextStream& err);
+// --jobs N into the query, when given.
+int ReadJobs(const QCommandLineParser& parser, const QCommandLineOption& jobs, MatrixQuery* query,
+             QTextStream& err);
 
 // Break-even and sweep: side 1's unit and techs against side 2's group, the
 // range switch and the weights; side 1's quantity is what they scan. Techs are

@@ -38,12 +38,9 @@ int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QCommandLineOption lenient = LenientOption();
     parser.addOptions({data, format, jobs, lenient});
     int status = Success;
-    if (!Parse(parser, QStringLiteral("check"), arguments, out, err, &status, {}, 1))
+    if (!Parse(parser, QStringLiteral("check"), arguments, out, err, &status, {},
+               {QStringLiteral("FILE")}))
         return status;
-    if (parser.positionalArguments().isEmpty()) {
-        err << Program << "check needs the balance file (see --help)\n";
-        return UsageError;
-    }
     const QString f = parser.value(format);
     BalanceFormat shape = BalanceFormat::Text;
     if (f == QLatin1String("tap"))

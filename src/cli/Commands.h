@@ -16,5 +16,6 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
 int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunMatrixCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunDiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace cli

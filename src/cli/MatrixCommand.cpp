@@ -14,7 +14,6 @@
 #include <cmath>
 #include <memory>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace cli {
@@ -24,28 +23,6 @@ namespace {
 // The most cells an HTML page is made of: it is built whole in memory and a
 // browser cannot show much more.
 constexpr qint64 MaxHtmlCells = 250000;
-
-// While it lives, a write to a pipe that nobody reads any more fails with
-// EPIPE instead of ending the process.
-class IgnoredBrokenPipe {
-public:
-    IgnoredBrokenPipe() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        saved_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
-    }
-    ~IgnoredBrokenPipe() {
-        if (saved_)
-            ::sigaction(SIGPIPE, &previous_, nullptr);
-    }
-    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
-    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
-
-private:
-    struct sigaction previous_ {};
-    bool saved_ = false;
-};
 
 struct MatrixArgs {
     QString dataDir;
@@ -75,19 +52,7 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
                                   QStringLiteral("A civilization of the columns (repeat to add "
                                                  "more). Default: all."),
                                   QStringLiteral("CIV"));
-    const QCommandLineOption budget(QStringLiteral("budget"),
-                                    QStringLiteral("What each group may cost, in value "
-                                                   "(required)."),
-                                    QStringLiteral("VALUE"));
-    const QCommandLineOption weights = WeightsOption();
-    const QCommandLineOption noRange = NoRangeOption();
-    const QCommandLineOption techs1 = TechSetOption(1);
-    const QCommandLineOption techs2 = TechSetOption(2);
-    const QCommandLineOption age = AgeOption();
-    const QCommandLineOption kind1 = KindOption(1);
-    const QCommandLineOption kind2 = KindOption(2);
-    const QCommandLineOption type1 = TypeOption(1);
-    const QCommandLineOption type2 = TypeOption(2);
+    const MatrixOptions m;
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("csv (default), jsonl, html, or summary: one CSV row per row unit and per "
@@ -115,8 +80,9 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
             .arg(MaxMatrixThreads),
         QStringLiteral("N"));
     const QCommandLineOption lenient = LenientOption();
-    parser.addOptions({data, civ1, civ2, budget, techs1, techs2, age, kind1, kind2, type1, type2,
-                       weights, noRange, format, output, shard, jobs, lenient});
+    parser.addOptions({data, civ1, civ2, m.budget, m.techs1, m.techs2, m.age, m.kind1, m.kind2,
+                       m.type1, m.type2, m.weights, m.noRange, format, output, shard, jobs,
+                       lenient});
     int status = Success;
     if (!Parse(parser, QStringLiteral("matrix"), arguments, out, err, &status,
                {civ1.names().first(), civ2.names().first()}))
@@ -128,35 +94,13 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
     args.civs2 = parser.values(civ2);
     args.lenient = parser.isSet(lenient);
     MatrixQuery& q = args.query;
-    if (!parser.isSet(budget)) {
+    if (!parser.isSet(m.budget)) {
         err << Program << "matrix needs --budget: what each group may cost, in value (such as "
             << "--budget 3000; see --help)\n";
         return Result::end(UsageError);
     }
-    bool ok = false;
-    q.Budget = parser.value(budget).toDouble(&ok);
-    if (!ok || !std::isfinite(q.Budget) || q.Budget < 0) {
-        err << Program << "--budget needs a number of 0 or more (see --help)\n";
-        return Result::end(UsageError);
-    }
-    const std::optional<ValueWeights> w = WeightsOf(parser, weights, err);
-    if (!w)
-        return Result::end(UsageError);
-    q.Weights = *w;
-    q.SimRange = !parser.isSet(noRange);
-    // Without the option, none; an empty list is a SET with nothing ticked.
-    if (parser.isSet(techs1))
-        q.Techs1 = ParseTechSet(parser.value(techs1));
-    if (parser.isSet(techs2))
-        q.Techs2 = ParseTechSet(parser.value(techs2));
-    const std::optional<UnitFilter> filter1 = FilterOf(parser, age, kind1, type1, err);
-    if (!filter1)
-        return Result::end(UsageError);
-    const std::optional<UnitFilter> filter2 = FilterOf(parser, age, kind2, type2, err);
-    if (!filter2)
-        return Result::end(UsageError);
-    q.Filter1 = *filter1;
-    q.Filter2 = *filter2;
+    if (const int st = ReadMatrixOptions(parser, m, &q, err); st != Success)
+        return Result::end(st);
     const QString f = parser.value(format);
     if (f == QLatin1String("csv"))
         args.format = MatrixFormat::Csv;
@@ -185,14 +129,8 @@ Parsed<MatrixArgs> parseMatrix(const QStringList& arguments, QTextStream& out, Q
         q.ShardIndex = k;
         q.ShardCount = n;
     }
-    if (parser.isSet(jobs)) {
-        const int n = parser.value(jobs).toInt(&ok);
-        if (!ok || n < 1) {
-            err << Program << "--jobs needs a whole number of 1 or more\n";
-            return Result::end(UsageError);
-        }
-        q.Jobs = n;
-    }
+    if (const int st = ReadJobs(parser, jobs, &q, err); st != Success)
+        return Result::end(st);
     return Result::run(args);
 }
 

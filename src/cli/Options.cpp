@@ -91,15 +91,15 @@ namespace {
 
 // The parser's usage line names the program file as it was started; ours
 // names the command, as it is typed.
-QString helpText(const QCommandLineParser& parser, const QString& command) {
+QString helpText(const QCommandLineParser& parser, const QString& command,
+                 const QStringList& positionals) {
     const QString text = parser.helpText();
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    // What follows "[options]" names the arguments a command takes.
-    const QString first = text.left(end);
-    const qsizetype options = first.indexOf(QLatin1String(" [options]"));
-    const QString usage = QStringLiteral("Usage: kelvador-sim") +
-                          (command.isEmpty() ? QString() : QLatin1Char(' ') + command) +
-                          (options < 0 ? QStringLiteral(" [options]") : first.mid(options));
+    const QString usage =
+        QStringLiteral("Usage: kelvador-sim") +
+        (command.isEmpty() ? QString() : QLatin1Char(' ') + command) +
+        (positionals.isEmpty() ? QString() : QLatin1Char(' ') + positionals.join(' ')) +
+        QStringLiteral(" [options]");
     return end < 0 ? usage + QLatin1Char('\n') : usage + text.mid(end);
 }
 
@@ -107,14 +107,14 @@ QString helpText(const QCommandLineParser& parser, const QString& command) {
 
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
            QTextStream& out, QTextStream& err, int* status, const QStringList& repeatable,
-           int positionals) {
+           const QStringList& positionals) {
     if (!parser.parse(arguments)) {
         err << Program << parser.errorText() << '\n';
         *status = UsageError;
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << helpText(parser, command);
+        out << helpText(parser, command, positionals);
         *status = Success;
         return false;
     }
@@ -123,9 +123,15 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
         *status = Success;
         return false;
     }
-    if (parser.positionalArguments().size() > positionals) {
-        err << Program << "unexpected argument \"" << parser.positionalArguments().at(positionals)
-            << "\"\n";
+    const QStringList given = parser.positionalArguments();
+    if (given.size() > positionals.size()) {
+        err << Program << "unexpected argument \"" << given.at(positionals.size()) << "\"\n";
+        *status = UsageError;
+        return false;
+    }
+    if (given.size() < positionals.size()) {
+        err << Program << command << " needs " << positionals.join(QLatin1Char(' '))
+            << " (see --help)\n";
         *status = UsageError;
         return false;
     }

@@ -55,11 +55,14 @@ void StartParser(QCommandLineParser& parser, const QString& description);
 
 // Parses the arguments; prints the help (whose usage line names the command),
 // the version or the error. An option that takes a value may be given once,
-// unless it is one of the repeatable ones; at most positionals arguments that
-// are no option are taken. False when the command ends here, with *status set.
+// unless it is one of the repeatable ones. A command that takes arguments of
+// its own names them in positionals (the usage line shows them): exactly those
+// are needed; any other command takes none. False when the command ends here,
+// with *status set.
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
            QTextStream& out, QTextStream& err, int* status,
-           const QStringList& repeatable = QStringList(), int positionals = 0);
+           const QStringList& repeatable = QStringList(),
+           const QStringList& positionals = QStringList());
 
 // The data folder: --data as given, or the data folder beside the program.
 QString DataDirOf(const QCommandLineParser& parser);

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <csignal>
+
 class QIODevice;
 
 namespace cli {
@@ -96,6 +98,28 @@ private:
     QByteArray temporary_; // the named temporary file, while there is one
     bool unnamed_ = false; // the temporary file has no name until commit
     QString error_;
+};
+
+// While it lives, a write to a pipe that nobody reads any more fails with
+// EPIPE instead of ending the process.
+class IgnoredBrokenPipe {
+public:
+    IgnoredBrokenPipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = ::sigaction(SIGPIPE, &ignore, &previous_) == 0;
+    }
+    ~IgnoredBrokenPipe() {
+        if (saved_)
+            ::sigaction(SIGPIPE, &previous_, nullptr);
+    }
+    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
+    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool saved_ = false;
 };
 
 } // namespace cli

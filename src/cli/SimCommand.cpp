@@ -26,6 +26,8 @@ int RunSimCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         status = cli::RunMatrixCommand(rest(), out, err);
     else if (word == QLatin1String("check"))
         status = cli::RunCheckCommand(rest(), out, err);
+    else if (word == QLatin1String("diff"))
+        status = cli::RunDiffCommand(rest(), out, err);
     else
         status = cli::RunBattleCommand(arguments, out, err);
     // Success only when every byte printed reached standard output.

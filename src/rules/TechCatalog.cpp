@@ -117,8 +117,7 @@ public:
         case IntRead::NotANumber:
             break;
         }
-        failure = wrongType();
-        return false;
+        return fail(wrongType(), field);
     }
 
     // Fields 7 to 9: "15%" a percentage, "x1.5" a multiplier, "2" an amount.
@@ -161,19 +160,27 @@ private:
         if (field < fields_.size())
             return true;
         const qsizetype count = fields_.size();
-        failure = otherFailure(
+        const TechLoadOutcome found = otherFailure(
             TechTooFewFields,
             QStringLiteral("Line ") + IntText(line_) + QStringLiteral(" has ") + IntText(count) +
                 (count == 1 ? QStringLiteral(" field") : QStringLiteral(" fields")) +
                 QStringLiteral("; ") + IntText(NeededFields) + QStringLiteral(" are needed"));
+        return fail(found, field);
+    }
+
+    bool fail(TechLoadOutcome outcome, int field) {
+        failure = std::move(outcome);
+        failure.line = line_;
+        failure.field = field;
         return false;
     }
 
     bool outOfRange(int field) {
-        failure = otherFailure(TechIntegerRange, QStringLiteral("Line ") + IntText(line_) +
-                                                     QStringLiteral(", field ") + IntText(field) +
-                                                     QStringLiteral(" is outside -32768 to 32767"));
-        return false;
+        return fail(
+            otherFailure(TechIntegerRange, QStringLiteral("Line ") + IntText(line_) +
+                                               QStringLiteral(", field ") + IntText(field) +
+                                               QStringLiteral(" is outside -32768 to 32767")),
+            field);
     }
 
     bool number(int field, TechNumber read) {
@@ -181,16 +188,15 @@ private:
         case TechNumber::Ok:
             return true;
         case TechNumber::TooLarge:
-            failure =
+            return fail(
                 otherFailure(TechNumberTooLarge, QStringLiteral("Line ") + IntText(line_) +
                                                      QStringLiteral(", field ") + IntText(field) +
-                                                     QStringLiteral(" is too large a number"));
-            return false;
+                                                     QStringLiteral(" is too large a number")),
+                field);
         case TechNumber::NotANumber:
             break;
         }
-        failure = wrongType();
-        return false;
+        return fail(wrongType(), field);
     }
 
     const QStringList& fields_;

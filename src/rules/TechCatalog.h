@@ -66,6 +66,10 @@ struct TechLoadOutcome {
     // TechReadError: why it could not be read ("it is a folder", "it is not a
     // regular file ..."), for the command line; the window shows only message.
     QString reason;
+    // Where a line of the file is at fault, for the command line: its number
+    // from 1 and the field from 0 (Name); 0 and -1 for none.
+    int line = 0;
+    int field = -1;
 };
 
 // The numbers shown in the messages of the Other kind; help.html lists them.

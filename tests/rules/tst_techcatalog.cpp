@@ -87,6 +87,8 @@ private slots:
     void exampleFile();
     void lines_data();
     void lines();
+    void faultPlace_data();
+    void faultPlace();
     void valueForms_data();
     void valueForms();
     void commaLocale_data();
@@ -282,6 +284,35 @@ void TestTechCatalog::lines() {
         QCOMPARE(catalog.Techs[i].Name, names[i]);
         QCOMPARE(catalog.Techs[i].EnemyType, enemyTypes[i]);
     }
+}
+
+// Where a load stopped, for the command line: the line (comments counted)
+// and the field at fault, whatever the message says.
+void TestTechCatalog::faultPlace_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("field");
+    const QByteArray a = lineWith(0, "A");
+    QTest::newRow("loaded") << a << 0 << -1;
+    QTest::newRow("letters in an integer, after a comment")
+        << QByteArray("// header\r\n" + lineWith(16, "ten")) << 2 << 16;
+    QTest::newRow("empty integer") << lineWith(3, "") << 1 << 3;
+    QTest::newRow("letters in a damage field")
+        << QByteArray(a + "\n" + lineWith(8, "much")) << 2 << 8;
+    QTest::newRow("18 fields: the 19th is missing")
+        << QByteArray("A;Tee;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0") << 1 << 18;
+    QTest::newRow("integer 32768") << QByteArray(a + "\r\n" + lineWith(5, "32768")) << 2 << 5;
+    QTest::newRow("amount beyond float32") << lineWith(9, "1e39") << 1 << 9;
+}
+
+void TestTechCatalog::faultPlace() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(int, field);
+    TechCatalog catalog;
+    const TechLoadOutcome outcome = loadBytes(catalog, bytes);
+    QCOMPARE(outcome.line, line);
+    QCOMPARE(outcome.field, field);
 }
 
 // The forms of the numeric fields and what each one fills.
