@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 // kelvador-sim diff as a modder runs it: its shares and flipped matchups are
@@ -60,12 +62,11 @@ class TestDiffCommand : public QObject {
         return cells;
     }
 
-    static QString shareText(const QJsonValue& v) {
-        return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 17);
-    }
-
-    static QString summaryShare(const QString& text) {
-        return text.isEmpty() ? QString() : QString::number(text.toDouble(), 'g', 17);
+    // A share of diff's JSON against the summary's text of it, 4 decimals.
+    static bool sameShare(const QJsonValue& v, const QString& text) {
+        if (v.isNull() || text.isEmpty())
+            return v.isNull() && text.isEmpty();
+        return std::fabs(v.toDouble() - text.toDouble()) <= 0.00005 + 1e-12;
     }
 
     // The files of a folder (not its subfolders) copied into a new one.
@@ -141,8 +142,9 @@ private slots:
             const QString key =
                 u.value("civ").toString() + QLatin1Char('/') + u.value("unit").toString();
             seen.insert(key);
-            QCOMPARE(shareText(u.value("share_old")), summaryShare(sharesOld.value(key)));
-            QCOMPARE(shareText(u.value("share_new")), summaryShare(sharesNew.value(key)));
+            // The summary writes shares to 4 decimals.
+            QVERIFY2(sameShare(u.value("share_old"), sharesOld.value(key)), qPrintable(key));
+            QVERIFY2(sameShare(u.value("share_new"), sharesNew.value(key)), qPrintable(key));
         }
         QSet<QString> units;
         for (const QString& key : sharesOld.keys() + sharesNew.keys())
