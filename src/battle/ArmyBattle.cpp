@@ -127,24 +127,33 @@ template <bool Listed> Volley Engine::volley(int x, const std::array<int, MaxArm
         if (count <= 0)
             continue;
         int t = target(x, g);
-        const float* damage = plan_.Damage[at(x)][at(g)].data();
+        // The target group's state is held here and stored back when it changes.
+        float* units = y.hp.data() + y.offset[at(t)];
+        int last = y.last[at(t)];
+        float damage = plan_.Damage[at(x)][at(g)][at(t)];
         for (int k = 1; k <= count; ++k) {
-            int& last = y.last[at(t)];
-            float& hp = y.hp[at(y.offset[at(t)] + last)];
+            float& hp = units[last];
             const float before = hp;
-            const float after = HitPointsAfterHit(before, damage[t]);
+            const float after = HitPointsAfterHit(before, damage);
             hp = after;
             if (after < before)
                 v.lowered = true;
-            ++v.hits;
             if constexpr (Listed)
                 lines(x, g, t).Write(writer_, k, last + 1, after);
             if (after <= 0 && --last < 0) {
-                if (--y.livingGroups == 0)
-                    break;
+                y.last[at(t)] = -1;
+                if (--y.livingGroups == 0) {
+                    v.hits += k;
+                    return v;
+                }
                 t = target(x, g);
+                units = y.hp.data() + y.offset[at(t)];
+                last = y.last[at(t)];
+                damage = plan_.Damage[at(x)][at(g)][at(t)];
             }
         }
+        y.last[at(t)] = last;
+        v.hits += count;
     }
     return v;
 }

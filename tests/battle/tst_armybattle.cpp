@@ -432,6 +432,26 @@ private slots:
         QCOMPARE(b.message, message);
     }
 
+    // A tech that takes a group's statistics out of the float range stops the
+    // set-up, naming the tech, the group's unit and the enemy group's.
+    void overflowingTech() {
+        Catalog catalog = m_catalog;
+        TechCatalog techs = m_techs;
+        TechRecord& colossal = techs.Techs[static_cast<size_t>(techs.TechCount++)];
+        colossal.Name = colossal.DisplayName = QStringLiteral("Colossal");
+        colossal.HackDmgMultiplier = 3e38f;
+        catalog.Units[0][static_cast<size_t>(unitIndex(0, "Spearman"))].TechList =
+            QStringLiteral("Colossal");
+        const ArmyBuild b = BuildArmyBattle(
+            catalog, techs, army(0, {{"Pikeman", 1}, {"Spearman", 1}}, QStringList{"colossal"}),
+            army(1, {{"Bowman", 2}, {"Stonebeast", 1}}, {}), true, QStringLiteral("."), Now);
+        QCOMPARE(b.error, ArmyBuild::Overflow);
+        QCOMPARE(b.side, 1);
+        QCOMPARE(b.message,
+                 QStringLiteral("The tech Colossal takes the statistics of Spearman against Bowman "
+                                "out of range"));
+    }
+
     // The boxes of every tech some group is offered against some enemy group,
     // each tech line once.
     void offeredTechs() {
