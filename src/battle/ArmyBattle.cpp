@@ -554,9 +554,23 @@ bool PlanArmyBattle(const ArmyBattleSetup& setup, ArmyBattlePlan* plan, QString*
 
 ArmyOutcome FightArmies(const ArmyBattleSetup& setup, const ArmyBattlePlan& plan,
                         const ArmyBattleOptions& options) {
+    ArmyOutcome outcome;
+    // A plan of other groups, or a quantity changed to one outside 1 to 100
+    // after planning, would take the battle outside its units.
+    for (size_t x = 0; x < 2; ++x) {
+        const std::vector<ArmyGroup>& groups = setup.Sides[x].Groups;
+        bool fits = plan.Groups[x] == static_cast<int>(groups.size());
+        for (const ArmyGroup& g : groups)
+            fits = fits && g.Quantity >= 1 && g.Quantity <= MaxGroupUnits;
+        if (!fits) {
+            outcome.message = QStringLiteral("The plan of the army battle does not fit side %1's "
+                                             "groups")
+                                  .arg(x + 1);
+            return outcome;
+        }
+    }
     ReportWriter writer(options.Report);
     Engine engine(setup, plan, writer, options);
-    ArmyOutcome outcome;
     outcome.result = engine.Run();
     if (writer.Failed()) {
         outcome.message = QStringLiteral("Cannot write %1: %2")
