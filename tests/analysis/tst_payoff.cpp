@@ -347,6 +347,10 @@ private slots:
         const std::vector<MatrixUnit> enemies = MatrixUnits(catalog, s.Civs2);
         QVERIFY(rows.size() > 8);
         for (const PayoffSurveyRow& row : rows) {
+            // The age filter limits the techs as well as the units.
+            if (!row.All)
+                for (const TechRecord& tech : TechsNamed(m_techs, row.Tech))
+                    QVERIFY2(tech.Extra <= s.Filter1.MaxAge, qPrintable(row.Tech));
             const UnitRecord& u1 = catalog.At(row.Unit.Civ, row.Unit.Unit);
             int matchups = 0, pays = 0, onlyWith = 0;
             std::vector<double> nets;
@@ -357,6 +361,7 @@ private slots:
                 PayoffQuery q;
                 q.Unit1 = u1;
                 q.Separator = s.Separator;
+                q.MaxAge = s.Filter1.MaxAge;
                 QString message;
                 QVERIFY(MakePayoffEnemy(TechSet(), u2, u1, m_techs,
                                         BudgetQuantity(s.Budget, UnitValue(u2, s.Weights)),

@@ -83,7 +83,7 @@ struct RowTechs {
 
 std::vector<RowTechs> RowsOf(const TechCatalog& catalog, const PayoffQuery& query) {
     const UnitRecord& enemy = query.Enemy.Group.Unit;
-    const QStringList names = ListedTechNames(query.Unit1, enemy, catalog);
+    const QStringList names = ListedTechNames(query.Unit1, enemy, catalog, query.MaxAge);
     std::vector<RowTechs> rows;
     if (names.isEmpty())
         return rows;
@@ -92,7 +92,7 @@ std::vector<RowTechs> RowsOf(const TechCatalog& catalog, const PayoffQuery& quer
         r.Row.All = k == names.size();
         r.Row.Tech = r.Row.All ? QStringLiteral("all") : names.at(k);
         r.With = ApplyTechNames(r.Row.All ? names : QStringList{names.at(k)}, query.Unit1, enemy,
-                                catalog);
+                                catalog, query.MaxAge);
         r.Row.Names = r.With.names;
         r.Row.UnitValue = UnitValue(query.Unit1, query.Weights);
         r.Row.TechCost = TechValue(r.With.costs, query.Weights);
@@ -144,9 +144,10 @@ std::vector<PayoffRow> ComputePayoff(const TechCatalog& catalog, const PayoffQue
 bool PayoffNetCurve(const TechCatalog& catalog, const PayoffQuery& query, const PayoffRow& row,
                     std::vector<std::optional<double>>* nets, QString* message) {
     const UnitRecord& enemy = query.Enemy.Group.Unit;
-    const UnitTechs with = ApplyTechNames(row.All ? ListedTechNames(query.Unit1, enemy, catalog)
-                                                  : QStringList{row.Tech},
-                                          query.Unit1, enemy, catalog);
+    const UnitTechs with =
+        ApplyTechNames(row.All ? ListedTechNames(query.Unit1, enemy, catalog, query.MaxAge)
+                               : QStringList{row.Tech},
+                       query.Unit1, enemy, catalog, query.MaxAge);
     if (!with.ok) {
         *message = TechOverflowMessage(query.Unit1.Name, enemy.Name, with.overflowTech);
         return false;

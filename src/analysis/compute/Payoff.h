@@ -35,6 +35,7 @@ struct PayoffQuery {
     bool SimRange = true;
     QString Separator;        // GetLocaleText(22), taken once
     bool ScanPaysFrom = true; // false: PaysFrom is left unknown (0), for surveys
+    int MaxAge = 0;           // above 0: techs of a later age are left out, as an age filter does
 };
 
 // A break-even quantity, or why there is none.

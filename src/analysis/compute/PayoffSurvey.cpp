@@ -11,11 +11,12 @@
 #include <atomic>
 #include <thread>
 
-QStringList TakableTechNames(const UnitRecord& unit, const TechCatalog& catalog) {
+QStringList TakableTechNames(const UnitRecord& unit, const TechCatalog& catalog, int maxAge) {
     QStringList names;
     for (const QString& name : SplitTechNames(unit.TechList))
         for (const TechRecord& tech : TechsNamed(catalog, name))
-            if (!names.contains(tech.Name, Qt::CaseSensitive))
+            if ((maxAge <= 0 || tech.Extra <= maxAge) &&
+                !names.contains(tech.Name, Qt::CaseSensitive))
                 names.append(tech.Name);
     return names;
 }
@@ -39,6 +40,7 @@ std::vector<PayoffRow> FightMatchup(const Catalog& catalog, const TechCatalog& t
     q.SimRange = query.SimRange;
     q.Separator = query.Separator;
     q.ScanPaysFrom = false;
+    q.MaxAge = query.Filter1.MaxAge;
     QString message;
     // The enemy takes no techs: it cannot overflow.
     MakePayoffEnemy(TechSet(), u2, u1, techs,
@@ -56,7 +58,8 @@ std::vector<PayoffSurveyRow> SurveyPayoff(const Catalog& catalog, const TechCata
     std::vector<MatrixUnit> units;
     std::vector<size_t> firstRow; // each unit's first row
     for (const MatrixUnit& u : MatrixUnits(catalog, {query.Civ1}, query.Filter1)) {
-        const QStringList names = TakableTechNames(catalog.At(u.Civ, u.Unit), techs);
+        const QStringList names =
+            TakableTechNames(catalog.At(u.Civ, u.Unit), techs, query.Filter1.MaxAge);
         if (names.isEmpty())
             continue;
         units.push_back(u);

@@ -42,8 +42,9 @@ struct PayoffSurveyRow {
 };
 
 // The names of the techs a unit can take against some enemy: each Name its
-// TechList names that the catalog holds, once, in list order.
-QStringList TakableTechNames(const UnitRecord& unit, const TechCatalog& catalog);
+// TechList names that the catalog holds, once, in list order; with maxAge
+// above 0, only those of that age or earlier.
+QStringList TakableTechNames(const UnitRecord& unit, const TechCatalog& catalog, int maxAge = 0);
 
 // Rows in catalog order of the units, each unit's techs in list order and
 // "all" after them; a unit that can take no tech has none. The same for any

@@ -106,18 +106,22 @@ UnitTechs ApplyShownTechs(const TechSet& set, const UnitRecord& unit,
 }
 
 UnitTechs ApplyTechNames(const QStringList& names, const UnitRecord& unit, const UnitRecord& enemy,
-                         const TechCatalog& catalog) {
-    return applyTicked(
-        unit, ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ), enemy,
-        [&names](const TechRecord& tech) { return names.contains(tech.Name, Qt::CaseSensitive); });
+                         const TechCatalog& catalog, int maxAge) {
+    return applyTicked(unit,
+                       ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ),
+                       enemy, [&names, maxAge](const TechRecord& tech) {
+                           if (maxAge > 0 && tech.Extra > maxAge)
+                               return false; // not yet studied in the ages the filter admits
+                           return names.contains(tech.Name, Qt::CaseSensitive);
+                       });
 }
 
 QStringList ListedTechNames(const UnitRecord& unit, const UnitRecord& enemy,
-                            const TechCatalog& catalog) {
+                            const TechCatalog& catalog, int maxAge) {
     QStringList names;
     for (const TechRecord& tech :
          ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ))
-        if (!names.contains(tech.Name, Qt::CaseSensitive))
+        if ((maxAge <= 0 || tech.Extra <= maxAge) && !names.contains(tech.Name, Qt::CaseSensitive))
             names.append(tech.Name);
     return names;
 }

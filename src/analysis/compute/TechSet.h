@@ -61,12 +61,13 @@ UnitTechs ApplyShownTechs(const TechSet& set, const UnitRecord& unit,
 // SET with the listed boxes whose Name is one of names (exact case) ticked,
 // as a result's techs are ticked again in the window; nothing ticked is a SET
 // with nothing ticked. A unit whose dialog lists nothing gets no SET.
+// With maxAge above 0, techs of a later age are neither listed nor ticked.
 UnitTechs ApplyTechNames(const QStringList& names, const UnitRecord& unit, const UnitRecord& enemy,
-                         const TechCatalog& catalog);
+                         const TechCatalog& catalog, int maxAge = 0);
 // The Names of the techs the dialog lists for unit against enemy, each once,
 // in box order.
 QStringList ListedTechNames(const UnitRecord& unit, const UnitRecord& enemy,
-                            const TechCatalog& catalog);
+                            const TechCatalog& catalog, int maxAge = 0);
 
 // Both units of a matchup with their sets, each judged against the other.
 struct MatchupTechs {
