@@ -234,8 +234,7 @@ int outputFailure(const OutputFile& file, const char* verb, const char* what, co
     if (file.isStandardOutput())
         err << Program << "cannot write standard output: " << why << '\n';
     else
-        err << Program << verb << " the " << what << ' ' << file.shownName() << ": " << why
-            << '\n';
+        err << Program << verb << " the " << what << ' ' << file.shownName() << ": " << why << '\n';
     return DataError;
 }
 
@@ -465,7 +464,8 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
     }
 
     if (!args.saveSetup.isEmpty())
-        if (const int status = saveSetup(args.saveSetup, savedSetup(setup, planned, args), out, err);
+        if (const int status =
+                saveSetup(args.saveSetup, savedSetup(setup, planned, args), out, err);
             status != Success)
             return status;
 
