@@ -82,7 +82,10 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print the result as one JSON object: rounds, winner (0 for a draw), "
-                       "survivors, units, hitDamage, value and lost (default weights)."));
+                       "survivors, units, hitDamage, value and lost (default weights). When a "
+                       "side is given by --armyN or the battle by --setup: rounds, winner, "
+                       "survivors, groups (unit, quantity and survivors of each) and hitDamage "
+                       "of every group on every enemy group."));
     const QCommandLineOption armies[] = {armyOption(1), armyOption(2)};
     const QCommandLineOption setupFile(
         QStringLiteral("setup"),
@@ -463,11 +466,18 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return DataError;
     }
 
-    if (!args.saveSetup.isEmpty())
+    if (!args.saveSetup.isEmpty()) {
+        // Saved only for a battle that can be fought: its bonuses are numbers.
+        BattlePlan plan;
+        if (!PlanBattle(planned, &plan, &message)) {
+            err << Program << message << '\n';
+            return DataError;
+        }
         if (const int status =
                 saveSetup(args.saveSetup, savedSetup(setup, planned, args), out, err);
             status != Success)
             return status;
+    }
 
     const QString reportPath = args.report.isEmpty() ? ReportPath() : args.report;
     out.flush(); // what is printed so far comes before a report on standard output
