@@ -386,6 +386,17 @@ private slots:
                           "\"Bowman\",\"quantity\":30}]},{\"civ\":\"belmori\",\"groups\":[{"
                           "\"unit\":\"Hammerman\",\"quantity\":15}]}]}\n")
             << false;
+        QTest::newRow("one-group battle, techs on one side")
+            << QStringList{"--civ1", "ardani",  "--unit1",  "Pikeman",
+                           "--qty1", "40",      "--techs1", "SharpEdge,BelmoriGrudge",
+                           "--civ2", "belmori", "--unit2",  "Stonebeast",
+                           "--qty2", "9"}
+            << QByteArray(
+                   "{\"range\":true,\"sides\":[{\"civ\":\"ardani\",\"groups\":[{\"unit\":"
+                   "\"Pikeman\",\"quantity\":40}],\"techs\":[\"SharpEdge\",\"BelmoriGrudge\"]},"
+                   "{\"civ\":\"belmori\",\"groups\":[{\"unit\":\"Stonebeast\",\"quantity\":9}]}]}"
+                   "\n")
+            << true;
         QTest::newRow("one side by groups")
             << QStringList{"--civ1", "ardani",  "--army1",  "3 Heron Rider, 4 Axeman",
                            "--civ2", "belmori", "--unit2",  "Cliff Harrier",
