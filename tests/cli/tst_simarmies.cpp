@@ -433,14 +433,29 @@ private slots:
         QCOMPARE(testsupport::readFile(path("rt2.json")), file);
     }
 
-    // A set-up file that cannot be written ends the run before the battle.
+    // A set-up file that cannot be written ends the run before the battle:
+    // the old report stays.
+    void saveSetupCannotBeWritten_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("message");
+
+        QTest::newRow("cannot be created")
+            << "@tmp/nowhere/s.json"
+            << QByteArray("kelvador-sim: Cannot create the set-up file @tmp/nowhere/s.json: *");
+        QTest::newRow("cannot be written")
+            << "/dev/full"
+            << QByteArray("kelvador-sim: Cannot write the set-up file /dev/full: No space left "
+                          "on device");
+    }
+
     void saveSetupCannotBeWritten() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, message);
         testsupport::writeFile(path("old.txt"), "an older report\n");
-        const simtest::Run run = sim({"--setup", path("good.json"), "--save-setup",
-                                      path("nowhere/s.json"), "--report", path("old.txt")});
+        const simtest::Run run = sim(
+            {"--setup", path("good.json"), "--save-setup", target, "--report", path("old.txt")});
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.startsWith("kelvador-sim: Cannot create the set-up file " +
-                                    path("nowhere/s.json").toUtf8() + ": "),
+        QVERIFY2(matches(run.err.trimmed(), message.replace("@tmp", m_dir.path().toUtf8())),
                  run.err);
         QCOMPARE(testsupport::readFile(path("old.txt")), QByteArray("an older report\n"));
         QVERIFY(run.out.isEmpty());
