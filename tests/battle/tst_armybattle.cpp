@@ -313,6 +313,26 @@ private slots:
         QCOMPARE(outcome.message, message);
     }
 
+    // A plan is made for its set-up's groups: fought with other groups, or a
+    // quantity changed beyond 100 after planning, the battle is refused.
+    void planMustFitTheSetup() {
+        ArmyBattleSetup setup = armies({"A 10 1 0 1 - 100"}, {"B 10 1 0 1 - 2"}, true);
+        ArmyBattlePlan plan;
+        QString message;
+        QVERIFY(PlanArmyBattle(setup, &plan, &message));
+        setup.Sides[1].Groups.push_back(group("C 10 1 0 1 - 1"));
+        QVERIFY(!FightArmies(setup, plan).ok);
+        setup.Sides[1].Groups.pop_back();
+        setup.Sides[0].Groups[0].Quantity = 101;
+        const ArmyOutcome outcome = FightArmies(setup, plan);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The plan of the army battle does not fit side 1's groups"));
+        // Any quantity from 1 to 100 fits the same plan.
+        setup.Sides[0].Groups[0].Quantity = 1;
+        QVERIFY(FightArmies(setup, plan).ok);
+    }
+
     // A restricted tech applies against the enemy groups it admits only: the
     // group's own record leaves it out, its record against that group has it,
     // and its costs are charged once for the side.
@@ -349,6 +369,24 @@ private slots:
         QVERIFY(blockAt(f.lines,
                         {"\tUpgrades      : Sharp Edge",
                          "\tAgainst Stonebeast : Sharp Edge, Crawler Bane, Beast Hide", ""}) >= 0);
+    }
+
+    // A group offered restricted techs only has no box against every enemy
+    // group; it has had a SET all the same, of nothing, as a dialog with boxes
+    // none of which is ticked.
+    void restrictedTechsOnly() {
+        Catalog catalog = m_catalog;
+        catalog.Units[0][static_cast<size_t>(unitIndex(0, "Spearman"))].TechList =
+            QStringLiteral("CrawlerBane");
+        const ArmyBuild b = BuildArmyBattle(
+            catalog, m_techs, army(0, {{"Spearman", 1}}, QStringList{"Crawler Bane"}),
+            army(1, {{"Bowman", 2}, {"Stonebeast", 1}}, {}), true, QStringLiteral("."), Now);
+        QCOMPARE(b.error, ArmyBuild::None);
+        const ArmyGroup& spear = b.setup.Sides[0].Groups[0];
+        QCOMPARE(spear.CurrentTech, QStringLiteral("None"));
+        QCOMPARE(spear.Against[0].CurrentTech, QString()); // its dialog lists nothing there
+        QCOMPARE(spear.Against[1].CurrentTech, QStringLiteral("Crawler Bane"));
+        QCOMPARE(b.setup.Sides[0].TechCost, (TechCosts{0, 0, 150, 10}));
     }
 
     // A tech line is charged for the most boxes one SET applied: the Guard's
@@ -430,6 +468,26 @@ private slots:
         QCOMPARE(int(b.error), error);
         QCOMPARE(b.side, 1);
         QCOMPARE(b.message, message);
+    }
+
+    // A tech that takes a group's statistics out of the float range stops the
+    // set-up, naming the tech, the group's unit and the enemy group's.
+    void overflowingTech() {
+        Catalog catalog = m_catalog;
+        TechCatalog techs = m_techs;
+        TechRecord& colossal = techs.Techs[static_cast<size_t>(techs.TechCount++)];
+        colossal.Name = colossal.DisplayName = QStringLiteral("Colossal");
+        colossal.HackDmgMultiplier = 3e38f;
+        catalog.Units[0][static_cast<size_t>(unitIndex(0, "Spearman"))].TechList =
+            QStringLiteral("Colossal");
+        const ArmyBuild b = BuildArmyBattle(
+            catalog, techs, army(0, {{"Pikeman", 1}, {"Spearman", 1}}, QStringList{"colossal"}),
+            army(1, {{"Bowman", 2}, {"Stonebeast", 1}}, {}), true, QStringLiteral("."), Now);
+        QCOMPARE(b.error, ArmyBuild::Overflow);
+        QCOMPARE(b.side, 1);
+        QCOMPARE(b.message,
+                 QStringLiteral("The tech Colossal takes the statistics of Spearman against Bowman "
+                                "out of range"));
     }
 
     // The boxes of every tech some group is offered against some enemy group,
