@@ -1,10 +1,12 @@
 #include "AnalysisOptions.h"
 
+#include "ArmyText.h"
 #include "NameHints.h"
 #include "Setup.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
 #include "catalog/Catalog.h"
-
+#include "platform/LocaleText.h"
 #include "rules/TechCatalog.h"
 
 #include <cmath>
@@ -157,6 +159,66 @@ int ReadJobs(const QCommandLineParser& parser, const QCommandLineOption& jobs, M
     return Success;
 }
 
+QCommandLineOption ArmyOption(int side) {
+    return QCommandLineOption(
+        QStringLiteral("army%1").arg(side),
+        QStringLiteral("The groups of side %1, front to back, in place of --unit%1 and --qty%1: "
+                       "\"20 Pikeman, 10 Bowman\". A group is a quantity from 1 to 100, blanks "
+                       "and a unit's name (either case); at most 8 groups, each unit once.")
+            .arg(side),
+        QStringLiteral("GROUPS"));
+}
+
+QCommandLineOption CandidateArmyOption() {
+    QCommandLineOption option(QStringLiteral("army1"), QString(), QStringLiteral("GROUPS"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+int CheckAnalysisArmies(const QCommandLineParser& parser, const QCommandLineOption& army1,
+                        const QCommandLineOption& army2, const SideOptions& side2,
+                        QTextStream& err) {
+    if (parser.isSet(army1)) {
+        err << Program
+            << "--army1 cannot be given here: side 1 is one group, the quantity "
+               "searched (see --help)\n";
+        return UsageError;
+    }
+    if (!parser.isSet(army2))
+        return Success;
+    for (const QCommandLineOption& one : {side2.unit, side2.qty})
+        if (parser.isSet(one)) {
+            err << Program << "--army2 and --" << one.names().constFirst()
+                << " cannot be given together: the groups name their units and quantities\n";
+            return UsageError;
+        }
+    if (!parser.isSet(side2.civ)) {
+        err << Program << "--civ2 is needed with --army2 (see --help)\n";
+        return UsageError;
+    }
+    return Success;
+}
+
+std::optional<Army> ArmyOfText(const Catalog& catalog, int civ, const QString& groups, int side,
+                               QTextStream& err) {
+    const QStringList units = FillUnitList(catalog, side, civ);
+    const ArmyText parsed = ParseArmyText(groups, [&units](const QString& name) {
+        for (int j = 0; j < units.size(); ++j)
+            if (units.at(j).compare(name, Qt::CaseInsensitive) == 0)
+                return j;
+        return -1;
+    });
+    if (!parsed.ok()) {
+        err << Program << ArmyTextMessage(parsed, side, catalog.CivEntries.at(civ), units) << '\n';
+        return std::nullopt;
+    }
+    Army army;
+    army.Civ = civ;
+    for (const ArmyGroupText& group : parsed.groups)
+        army.Groups.push_back({group.unitIndex, group.quantity});
+    return army;
+}
+
 QCommandLineOption ScanOptions::scanTechs(int side) {
     return QCommandLineOption(
         QStringLiteral("techs%1").arg(side),
@@ -168,24 +230,77 @@ QCommandLineOption ScanOptions::scanTechs(int side) {
         QStringLiteral("LIST|all|none"));
 }
 
+namespace {
+
+// Side 1's unit (its civilization and unit checked) and side 2's army.
+bool scanArmies(const Catalog& catalog, const SideArgs& side1, const QString& civ2,
+                const QString& groups, Army (&armies)[2], QTextStream& err) {
+    armies[0].Civ = FindCivOrSay(catalog, side1.civ, QStringLiteral(" for side 1"), err);
+    if (armies[0].Civ < 0)
+        return false;
+    const int unit1 = FindUnitOrSay(catalog, armies[0].Civ, side1.unit, 1, err);
+    if (unit1 < 0)
+        return false;
+    armies[0].Groups = {{unit1, 1}};
+    const int civ = FindCivOrSay(catalog, civ2, QStringLiteral(" for side 2"), err);
+    if (civ < 0)
+        return false;
+    const std::optional<Army> army2 = ArmyOfText(catalog, civ, groups, 2, err);
+    if (!army2)
+        return false;
+    armies[1] = *army2;
+    return true;
+}
+
+// Side 1's unit against an army of several groups: each group's techs judged
+// against each enemy group.
+int readArmyScan(Setup& setup, const QString& dataDir, const Army (&armies)[2],
+                 const TechSet (&sets)[2], bool simRange, Scan* scan, QTextStream& err) {
+    if (sets[0].kind != TechSet::None || sets[1].kind != TechSet::None) {
+        if (const int st = LoadTechs(setup, dataDir, err); st != Success)
+            return st;
+    }
+    const Catalog& catalog = setup.catalog();
+    ArmyBuild build =
+        BuildArmyBattle(catalog, setup.techs(), armies[0], sets[0], armies[1], sets[1], simRange,
+                        GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime());
+    if (build.error != ArmyBuild::None) {
+        err << Program << OneLine(build.message) << '\n';
+        return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
+                   ? UsageError
+                   : DataError;
+    }
+    scan->army = std::move(build);
+    scan->name1 = catalog.At(armies[0].Civ, armies[0].Groups.front().Unit).Name;
+    scan->name2 = ArmyGroupsText(catalog, armies[1]);
+    return Success;
+}
+
+} // namespace
+
 int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan, QTextStream& err) {
     const std::optional<ValueWeights> w = WeightsOf(parser, o.weights, err);
     if (!w)
         return UsageError;
+    if (const int st = CheckAnalysisArmies(parser, o.army1, o.army2, o.side2, err); st != Success)
+        return st;
+    const bool asArmy = parser.isSet(o.army2);
     const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
     if (!side1)
         return UsageError;
-    const std::optional<SideArgs> side2 = ReadSideArgs(parser, o.side2, 2, err);
+    const std::optional<SideArgs> side2 =
+        asArmy ? SideArgs() : ReadSideArgs(parser, o.side2, 2, err);
     if (!side2)
         return UsageError;
     SideArgs sides[2] = {*side1, *side2};
     sides[0].qty = QStringLiteral("1"); // scanned
     bool all[2] = {false, false};
+    TechSet sets[2];
     const QCommandLineOption* techs[2] = {&o.techs1, &o.techs2};
     for (int k = 0; k < 2; ++k) {
         if (!parser.isSet(*techs[k]))
             continue;
-        const TechSet set = ParseTechSet(parser.value(*techs[k]));
+        const TechSet set = sets[k] = ParseTechSet(parser.value(*techs[k]));
         // A list is ticked by name as for a single battle.
         sides[k].techsGiven = set.kind == TechSet::Listed;
         sides[k].techs = set.names;
@@ -196,6 +311,20 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
     Setup setup;
     if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
         return st;
+    scan->weights = *w;
+    if (asArmy) {
+        Army armies[2];
+        if (!scanArmies(setup.catalog(), *side1, parser.value(o.side2.civ), parser.value(o.army2),
+                        armies, err))
+            return UsageError;
+        if (armies[1].Groups.size() > 1)
+            return readArmyScan(setup, dataDir, armies, sets, !parser.isSet(o.noRange), scan, err);
+        // An army of one group is the group: the same battles, notes and words.
+        const ArmyPick& group = armies[1].Groups.front();
+        sides[1].civ = parser.value(o.side2.civ);
+        sides[1].unit = setup.catalog().At(armies[1].Civ, group.Unit).Name;
+        sides[1].qty = QString::number(group.Quantity);
+    }
     if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
         return st;
     if (all[0] || all[1]) {
@@ -214,7 +343,6 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
         err << Program << OneLine(message) << '\n';
         return DataError;
     }
-    scan->weights = *w;
     scan->name1 = setup.name(1);
     scan->name2 = setup.name(2);
     return Success;

@@ -195,6 +195,16 @@ private slots:
         QCOMPARE(row->Battle.survivors1, found.battle.survivors1);
         QCOMPARE(row->Battle.rounds, found.battle.rounds);
         QCOMPARE(row->Techs2, windowpath::appliedTechNames(state, Side::Two));
+
+        // Against the same group as an army, fought by the rules of armies, the same techs.
+        CounterQuery asArmy = q;
+        const MatrixUnit enemy = unitOf("Belmori", "Goat Rider");
+        asArmy.Army2 = Army{enemy.Civ, {{enemy.Unit, 20}}, std::nullopt};
+        const CounterRow armyRow = FightCounter(*m_shipped.catalog(), m_techs, asArmy, candidate);
+        QVERIFY(armyRow.Ok);
+        QCOMPARE(armyRow.Techs1, expected);
+        QCOMPARE(armyRow.Quantity, row->Quantity);
+        QCOMPARE(armyRow.Value1, row->Value1);
     }
 
     // Winners by value, cheapest first; then the candidates that cannot fight
