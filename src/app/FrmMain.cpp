@@ -209,8 +209,11 @@ void FrmMain::buildWindow() {
     connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
     connect(cmdAnalysis, &ImageButton::clicked, this, &FrmMain::analysisRequested);
     // The picture takes no focus, so its access key is a shortcut of the window.
-    connect(new QShortcut(AnalysisButton::AccessKey, this), &QShortcut::activated, this,
-            &FrmMain::analysisRequested);
+    // Only while the focus is in this window: the tech dialog is a tool window,
+    // whose own access keys (its ALL is Alt+A too) must win while it is active.
+    auto* analysisKey = new QShortcut(AnalysisButton::AccessKey, this);
+    analysisKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(analysisKey, &QShortcut::activated, this, &FrmMain::analysisRequested);
 }
 
 void FrmMain::buildPanel(Side which, const QPixmap& resourceStrip) {
@@ -305,6 +308,9 @@ bool FrmMain::Load() {
     m_cmdView->hide();
     setWindowTitle(AppTitle + QStringLiteral("  - Version ") + QString::number(AppMajor) +
                    QLatin1Char('.') + QString::number(AppMinor));
+    // What was loaded is used; the user learns that it is not all there is.
+    if (outcome.kind == LoadOutcome::Stopped)
+        m_seams.notifier->showMessage(DamagedDataMessage(outcome));
     return true;
 }
 
