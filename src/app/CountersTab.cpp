@@ -74,6 +74,9 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
         "them"));
 
     m_filter = new UnitFilterBox(catalog, QStringLiteral("Counter"), QString(), true);
+    m_filter->nameControls(QStringLiteral("Candidates'"));
+    m_cboCandidates->setAccessibleName(QStringLiteral("Candidates"));
+    m_cboTechs->setAccessibleName(QStringLiteral("Candidates' techs"));
 
     // Alt+F is the Food weight's, Alt+I Find break-even's.
     m_btnFind = new QPushButton(QStringLiteral("Fin&d counters"));
@@ -90,6 +93,7 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_model = new CountersModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("tblCounters"));
+    m_table->setAccessibleName(QStringLiteral("Counters"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -112,7 +112,8 @@ private:
         return FindCounters(catalog(), *matchup->techCatalog(), q);
     }
     // The tab's header and cells, each column aligned as the tab aligns it,
-    // laid out as the command line lays out its table.
+    // laid out as the command line lays out its table. The tab shows techs by
+    // their display names: checked apart, and here the row's Names stand in.
     QString tableText() const {
         const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
         std::vector<QStringList> lines(1);
@@ -122,6 +123,9 @@ private:
             QStringList line;
             for (int c = 0; c < table->columnCount(); ++c)
                 line.append(table->index(r, c).data().toString());
+            const QStringList& names = tab()->rows()[size_t(r)].Techs1;
+            if (!names.isEmpty())
+                line[CounterColumn::Techs] = names.join(QLatin1Char('-'));
             lines.push_back(line);
         }
         QList<bool> right;
@@ -299,6 +303,21 @@ void TestCountersTab::tableEqualsCore() {
     // header, alignment and notes included.
     QCOMPARE(tableText(), CounterTable(catalog(), rows));
     QVERIFY(child<QLabel>("lblCountersStale")->isHidden());
+    // The techs as players know them, in the order of the row's Names.
+    const QAbstractItemModel* shownTable = child<QTableView>("tblCounters")->model();
+    for (int r = 0; r < shownTable->rowCount(); ++r) {
+        const QStringList& names = rows[size_t(r)].Techs1;
+        QStringList display;
+        for (const QString& name : names)
+            for (const TechRecord& tech : matchup->techCatalog()->Techs)
+                if (tech.Name == name) {
+                    display.append(tech.DisplayName);
+                    break;
+                }
+        QCOMPARE(display.size(), names.size());
+        QCOMPARE(shownTable->index(r, CounterColumn::Techs).data().toString(),
+                 names.isEmpty() ? QStringLiteral("-") : display.join(QStringLiteral(", ")));
+    }
     // A noted row says its note when pointed at, in the command line's words.
     const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
     QStringList shown;

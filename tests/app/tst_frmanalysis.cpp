@@ -367,8 +367,9 @@ void TestFrmAnalysis::matrixEqualsCore() {
         QCOMPARE(c->Battle.survivors1, e.Battle.survivors1);
         QCOMPARE(c->Battle.survivors2, e.Battle.survivors2);
         QCOMPARE(c->Battle.rounds, e.Battle.rounds);
-        const QModelIndex index = model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
-                                               c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0));
+        const QModelIndex index =
+            model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
+                         model->unitColumn(c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0)));
         // The colour of the HTML page's cell.
         const MatrixCellColour colour = MatrixMarginColour(e);
         QCOMPARE(model->data(index, Qt::BackgroundRole).value<QColor>(),
@@ -433,7 +434,7 @@ void TestFrmAnalysis::doubleClickLoadsMatchup() {
     QVERIFY(cell);
     auto* sorted = qobject_cast<QSortFilterProxyModel*>(view->model());
     QVERIFY(sorted);
-    emit view->doubleClicked(sorted->mapFromSource(model->index(1, 1)));
+    emit view->doubleClicked(sorted->mapFromSource(model->index(1, model->unitColumn(1))));
     const Matchup& matchup = window->matchup();
     QCOMPARE(matchup.side(Side::One).Name, QStringLiteral("Slinger"));
     QCOMPARE(matchup.side(Side::Two).Name, QStringLiteral("Stonebeast"));
@@ -463,7 +464,8 @@ void TestFrmAnalysis::cancelLeavesWindowUsable() {
     QVERIFY(matrix()->model()->cellsDone() < total);
     QVERIFY(child<QPushButton>("btnCancel")->isEnabled());
     QVERIFY(!child<QPushButton>("btnRun")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(matrix()->model()->cellsDone() > 0, 20000);
+    // Cancelled at once: the whole matrix is fought in a fraction of a second,
+    // so waiting for its first cells would often see it end first.
     child<QPushButton>("btnCancel")->click();
     QVERIFY(finished.wait(30000));
     QVERIFY(!matrix()->running());

@@ -810,11 +810,12 @@ void TestFrmMain::pictureButtonsAreAccessible_data() {
     QTest::newRow("Exit") << "cmdExit"
                           << "Exit"
                           << "";
+    // Both read "Upgrades"; the name says whose they are.
     QTest::newRow("Upgrades 1") << "cmdTech1"
-                                << "Upgrades"
+                                << "Side 1 upgrades"
                                 << "";
     QTest::newRow("Upgrades 2") << "cmdTech2"
-                                << "Upgrades"
+                                << "Side 2 upgrades"
                                 << "";
 }
 

@@ -38,6 +38,7 @@ private slots:
     void sharesReadAsOnThePage();
     void firstClickSortsDescending_data();
     void firstClickSortsDescending();
+    void summaryColumnsFirst();
     void noKindTickedRunsNothing();
     void doubleClickLoadsTheCellsTechs_data();
     void doubleClickLoadsTheCellsTechs();
@@ -303,6 +304,45 @@ void TestMatrixTab::firstClickSortsDescending() {
         QVERIFY(share <= last);
         last = share;
     }
+    // The HTML page's arrows: down for highest first, up for lowest first,
+    // on the sorted column only; the style's own indicator is not drawn.
+    const QString caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const auto shown = [view](int section) {
+        return view->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE(shown(column), caption + QStringLiteral(" \u25bc"));
+    QCOMPARE(
+        shown(MatrixModel::unitColumn(0)),
+        model->headerData(MatrixModel::unitColumn(0), Qt::Horizontal, Qt::DisplayRole).toString());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shown(column), caption + QStringLiteral(" \u25b2"));
+}
+
+void TestMatrixTab::summaryColumnsFirst() {
+    open();
+    QVERIFY(runMatrix());
+    // The shares are seen without scrolling past every unit's column.
+    auto* view = child<QTableView>("matrixView");
+    const MatrixModel* model = matrix()->model();
+    QVERIFY(model->unitColumns() > 1);
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Win share"));
+    QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Both damage"));
+    QCOMPARE(view->horizontalHeader()->logicalIndexAt(1), 0);
+    // The unit columns follow, in the order of the side-2 units.
+    for (int c = 0; c < model->unitColumns(); ++c) {
+        const MatrixUnit& unit = model->columnUnit(c);
+        QCOMPARE(
+            view->model()->headerData(MatrixModel::SummaryColumns + c, Qt::Horizontal).toString(),
+            window->matchup().catalog()->At(unit.Civ, unit.Unit).Name);
+        const MatrixCell* cell = model->cell(0, c);
+        QVERIFY(cell);
+        QCOMPARE(
+            view->model()->index(0, MatrixModel::SummaryColumns + c).data().toString(),
+            QStringLiteral("%1 : %2").arg(cell->Battle.survivors1).arg(cell->Battle.survivors2));
+    }
 }
 
 void TestMatrixTab::noKindTickedRunsNothing() {
@@ -351,7 +391,7 @@ void TestMatrixTab::doubleClickLoadsTheCellsTechs() {
         for (int c = 0; c < model->unitColumns(); ++c) {
             const MatrixCell* cell = model->cell(r, c);
             QVERIFY(cell && cell->Ok);
-            emit view->doubleClicked(view->model()->index(r, c));
+            emit view->doubleClicked(view->model()->index(r, model->unitColumn(c)));
             const Matchup& matchup = window->matchup();
             QCOMPARE(matchup.side(Side::One).AppliedTechs.value_or(QStringList()), cell->Techs1);
             QCOMPARE(matchup.side(Side::Two).AppliedTechs.value_or(QStringList()), cell->Techs2);
