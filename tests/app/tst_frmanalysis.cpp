@@ -638,14 +638,15 @@ void TestFrmAnalysis::emptyChartSaysNoBattle() {
     open();
     auto* chart = child<BattleChart>("chart");
     QCOMPARE(chart->chart()->title(), QStringLiteral("No battle yet"));
-    QVERIFY(!chart->chart()->legend()->isVisible());
+    QVERIFY(!chart->legendShown());
     for (QAbstractAxis* axis : chart->chart()->axes())
         QVERIFY(!axis->isVisible());
     simulate();
-    QVERIFY(chart->chart()->legend()->isVisible());
+    QVERIFY(chart->legendShown());
     // Pikeman against Pikeman: no approach, so no band in the legend.
-    for (QLegendMarker* marker : chart->chart()->legend()->markers(chart->approach()))
-        QVERIFY(!marker->isVisible());
+    for (const LegendEntry& entry : chart->legendEntries())
+        QVERIFY(entry.name != chart->approach()->name());
+    QCOMPARE(chart->legendEntries().size(), 4);
 }
 
 void TestFrmAnalysis::breakEvenFollowsTheSetup_data() {
