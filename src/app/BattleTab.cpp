@@ -64,6 +64,8 @@ BattleTab::BattleTab(Matchup& matchup, std::function<ValueWeights()> weights,
          QStringLiteral("Favor"), QStringLiteral("Value (weighted)"), QStringLiteral("Value lost"),
          QStringLiteral("Value killed")});
     m_tblValues->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table at once; the arrow keys move within it.
+    m_tblValues->setTabKeyNavigation(false);
     m_tblValues->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_tblValues->setMinimumWidth(260);
     m_tblValues->resizeRowsToContents();

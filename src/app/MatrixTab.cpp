@@ -141,6 +141,8 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     // Rows in catalog order until a header is clicked.
     m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_matrixView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table at once; the arrow keys move within it.
+    m_matrixView->setTabKeyNavigation(false);
     m_matrixView->horizontalHeader()->setDefaultSectionSize(64);
     m_matrixView->horizontalHeader()->setSortIndicatorShown(false);
     connect(m_matrixView, &QTableView::doubleClicked, this, &MatrixTab::openCell);
