@@ -61,6 +61,8 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_lblEnemy->setFont(bold);
 
     m_cboCandidates = Combo(QStringLiteral("cboCandidates"));
+    // As wide as its longest entry: the side's civilization is named in full.
+    m_cboCandidates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cboCandidates->addItem(QString(), static_cast<int>(Candidates::Side1Civ));
     m_cboCandidates->addItem(QStringLiteral("All civilizations"),
                              static_cast<int>(Candidates::AllCivs));
@@ -115,8 +117,11 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
         choices->addWidget(label);
         choices->addWidget(field);
     }
-    choices->addWidget(m_filter);
     choices->addStretch();
+    // The filters on a row of their own, so that the window fits beside the main window.
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filter);
+    filters->addStretch();
     auto* find = new QHBoxLayout;
     find->addWidget(m_btnFind);
     find->addWidget(m_lblStatus, 1);
@@ -124,6 +129,7 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblEnemy);
     layout->addLayout(choices);
+    layout->addLayout(filters);
     layout->addLayout(find);
     layout->addWidget(m_lblStale);
     layout->addWidget(m_table, 1);
@@ -222,6 +228,7 @@ void CountersTab::showEnemy() {
                              ? catalog.CivEntries.at(side1.CivIndex)
                              : QStringLiteral("none");
     m_cboCandidates->setItemText(0, QStringLiteral("Side 1's civilization (%1)").arg(civ1));
+    m_cboCandidates->setToolTip(m_cboCandidates->currentText());
     QString message;
     const std::optional<CounterQuery> query = currentQuery(&message);
     QString text = query ? enemyText(*query) : message;

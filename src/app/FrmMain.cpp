@@ -201,6 +201,8 @@ void FrmMain::buildWindow() {
     connect(&m_matchup, &Matchup::civPicked, this, &FrmMain::civPicked);
     connect(&m_matchup, &Matchup::sideRefreshed, this, &FrmMain::sideRefreshed);
     connect(&m_matchup, &Matchup::quantityChanged, this, &FrmMain::quantitySet);
+    // A counter or a matrix cell loaded from the Analysis window is fought at once.
+    connect(&m_matchup, &Matchup::resultLoaded, this, &FrmMain::simulate);
     connect(m_chkSimRange, &QCheckBox::toggled, this,
             [this](bool on) { m_matchup.setSimRange(on); });
     connect(cmdSimulate, &ImageButton::clicked, this, &FrmMain::simulate);

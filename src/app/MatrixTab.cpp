@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -147,7 +148,9 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_matrixView->horizontalHeader()->setSortIndicatorShown(false);
     connect(m_matrixView, &QTableView::doubleClicked, this, &MatrixTab::openCell);
 
+    // Two rows, so that the window fits beside the main window on a small screen.
     auto* choices = new QHBoxLayout;
+    auto* budget = new QHBoxLayout;
     const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("R&ows:"), m_cboRows},
                                                    {QStringLiteral("Co&lumns:"), m_cboColumns},
                                                    {QStringLiteral("B&udget:"), m_spnBudget},
@@ -155,18 +158,22 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     for (const auto& [caption, field] : fields) {
         auto* label = new QLabel(caption);
         label->setBuddy(field);
-        choices->addWidget(label);
-        choices->addWidget(field);
+        QHBoxLayout* row = field == m_cboRows || field == m_cboColumns ? choices : budget;
+        row->addWidget(label);
+        row->addWidget(field);
     }
-    choices->addWidget(m_btnRun);
-    choices->addWidget(m_btnCancel);
-    choices->addWidget(m_btnExport);
+    choices->addStretch();
+    budget->addWidget(m_btnRun);
+    budget->addWidget(m_btnCancel);
+    budget->addWidget(m_btnExport);
+    budget->addStretch();
     auto* sides = new QGridLayout;
     for (const Side n : BothSides)
         addSideControls(sides, n);
     sides->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(budget);
     layout->addLayout(sides);
     layout->addWidget(m_progress);
     layout->addWidget(m_lblMatrix);
@@ -331,20 +338,35 @@ bool MatrixTab::exportMatrix(const QString& path) {
     const bool written = file.open(QIODevice::WriteOnly) &&
                          WriteMatrix(&file, format, *m_matrixCatalog, m_query, *m_run, &error) &&
                          file.commit();
-    if (!written)
+    if (!written) {
         m_seams.notifier->showMessage(QStringLiteral("Cannot write ") +
                                       QDir::toNativeSeparators(path) + QStringLiteral(": ") +
                                       (error.isEmpty() ? file.errorString() : error));
-    else if (isStale())
-        m_lblStatus->setText(QStringLiteral("Exported to ") + QDir::toNativeSeparators(path) +
-                             QStringLiteral(" as it was run: the range box or the value weights "
-                                            "have changed since."));
-    return written;
+        return false;
+    }
+    m_exportFolder = QFileInfo(path).absolutePath();
+    const QString where = QStringLiteral("Exported to ") +
+                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (isStale())
+        m_lblStatus->setText(where + QStringLiteral(" as it was run: the range box or the value "
+                                                    "weights have changed since."));
+    else
+        m_lblStatus->setText(where + QLatin1Char('.'));
+    return true;
+}
+
+QString MatrixTab::exportStartPath() const {
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("matrix.csv"));
 }
 
 void MatrixTab::exportClicked() {
     const QString path = QFileDialog::getSaveFileName(
-        window(), QStringLiteral("Export the matrix"), QStringLiteral("matrix.csv"),
+        window(), QStringLiteral("Export the matrix"), exportStartPath(),
         QStringLiteral("CSV (*.csv);;HTML page (*.html)"));
     if (!path.isEmpty())
         exportMatrix(path);

@@ -9,12 +9,15 @@
 #include "platform/NumberText.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -39,6 +42,8 @@ private slots:
     void filtersPassThrough();
     void noKindTickedFindsNothing();
     void enemyLineNamesTheGroup();
+    void candidatesNameTheCivilizationWhole_data();
+    void candidatesNameTheCivilizationWhole();
     void rowLoadsIntoSide1_data();
     void rowLoadsIntoSide1();
     void unwinnableRowLoadsNothing_data();
@@ -398,6 +403,37 @@ void TestCountersTab::noKindTickedFindsNothing() {
     QVERIFY(!tab()->query());
     QCOMPARE(child<QLabel>("lblCountersStatus")->text(),
              QStringLiteral("Tick at least one kind: land, sea or air."));
+}
+
+void TestCountersTab::candidatesNameTheCivilizationWhole_data() {
+    QTest::addColumn<int>("civ");
+    QTest::addColumn<int>("width"); // of the window
+    QTest::newRow("first civilization") << 0 << 1000;
+    QTest::newRow("Fenwarr") << 5 << 1000;
+    QTest::newRow("last civilization, narrow window") << 9 << 700;
+}
+
+void TestCountersTab::candidatesNameTheCivilizationWhole() {
+    QFETCH(int, civ);
+    QFETCH(int, width);
+    analysis->resize(width, analysis->height());
+    matchup->pickCiv(Side::One, civ);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    auto* box = child<QComboBox>("cboCandidates");
+    const QString text = box->itemText(0);
+    QCOMPARE(text, QStringLiteral("Side 1's civilization (%1)").arg(catalog().CivEntries.at(civ)));
+    // The box is wide enough for its longest entry, as the style measures it.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    for (int k = 0; k < box->count(); ++k) {
+        const QSize contents(box->fontMetrics().horizontalAdvance(box->itemText(k)),
+                             box->fontMetrics().height());
+        const QSize needed =
+            box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box);
+        QVERIFY2(box->width() >= needed.width(), qPrintable(box->itemText(k)));
+    }
+    QCOMPARE(box->toolTip(), box->currentText());
 }
 
 void TestCountersTab::enemyLineNamesTheGroup() {

@@ -45,6 +45,8 @@ private slots:
     void modelPassesTheTester();
     void changesMarkTheMatrix_data();
     void changesMarkTheMatrix();
+    void exportStartsInDocuments_data();
+    void exportStartsInDocuments();
 
 private:
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
@@ -478,6 +480,9 @@ void TestMatrixTab::changesMarkTheMatrix() {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected.data());
     const QString status = child<QLabel>("lblMatrixStatus")->text();
+    // It says where it wrote.
+    QVERIFY2(status.startsWith(QStringLiteral("Exported to ") + QDir::toNativeSeparators(path)),
+             qPrintable(status));
     QCOMPARE(status.contains(QStringLiteral("as it was run: the range box or the value weights "
                                             "have changed since")),
              stale);
@@ -486,6 +491,48 @@ void TestMatrixTab::changesMarkTheMatrix() {
     QVERIFY(runMatrix());
     QVERIFY(!matrix()->isStale());
     QVERIFY(label->isHidden());
+}
+
+void TestMatrixTab::exportStartsInDocuments_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QString>("folder"); // under the home folder
+    QTest::newRow("documents folder") << true << false << "Documents";
+    QTest::newRow("no documents folder: home") << false << false << "";
+    QTest::newRow("after an export: its folder") << true << true << "exports";
+}
+
+void TestMatrixTab::exportStartsInDocuments() {
+    QFETCH(bool, documents);
+    QFETCH(bool, exported);
+    QFETCH(QString, folder);
+    // A home of the test's own, without a list of the user's folders.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    if (documents)
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    open();
+    if (exported) {
+        QVERIFY(runMatrix());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("exports")));
+        QVERIFY(matrix()->exportMatrix(home.filePath(QStringLiteral("exports/first.html"))));
+    }
+    const QString start = matrix()->exportStartPath();
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    // Never the program's folder or the working folder.
+    QCOMPARE(
+        QDir::cleanPath(start),
+        QDir::cleanPath(QDir(home.path())
+                            .filePath((folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
+                                      QStringLiteral("matrix.csv"))));
 }
 
 QTEST_MAIN(TestMatrixTab)
