@@ -95,7 +95,17 @@ int main(int argc, char* argv[]) {
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
 
     Matchup matchup;
-    const Seams seams = DesktopSeams();
+    Seams seams = DesktopSeams();
+    // A screenshot runs unattended: a message goes to the error stream instead
+    // of a box that nobody would close.
+    struct PrintedNotifier : UserNotifier {
+        void showMessage(const QString& text) override {
+            std::fprintf(stderr, "kelvador: %s\n", qPrintable(text));
+        }
+        void beep() override {}
+    } printed;
+    if (shot > 0)
+        seams.notifier = &printed;
     FrmMain window(matchup, WindowPaths::Default(), seams);
     ConnectAnalysisWindow(&window, seams);
     if (!window.Load())

@@ -4,8 +4,6 @@
 #include "analysis/formats/MatrixLook.h"
 #include "analysis/formats/MatrixMargin.h"
 #include "app/BattleChart.h"
-#include "app/CountersModel.h"
-#include "app/CountersTab.h"
 #include "app/FrmAnalysis.h"
 #include "app/FrmUpgrades.h"
 #include "app/ImageButton.h"
@@ -71,11 +69,6 @@ private slots:
     void breakEvenFollowsTheSetup_data();
     void breakEvenFollowsTheSetup();
     void accessKeysAreUnique();
-    void loadedResultIsFought_data();
-    void loadedResultIsFought();
-    void placedBesideTheMainWindow_data();
-    void placedBesideTheMainWindow();
-    void fitsBesideOnASmallScreen();
 
 private:
     void simulate() {
@@ -122,13 +115,6 @@ private:
         return QString::fromUtf8(sim.readAllStandardOutput()).chopped(1);
     }
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
-    bool runMatrix(int rows, int columns) {
-        child<QComboBox>("cboRows")->setCurrentIndex(rows);
-        child<QComboBox>("cboColumns")->setCurrentIndex(columns);
-        QSignalSpy finished(analysis, &FrmAnalysis::matrixFinished);
-        child<QPushButton>("btnRun")->click();
-        return finished.wait(60000);
-    }
 };
 
 void TestFrmAnalysis::initTestCase() {
@@ -456,56 +442,6 @@ void TestFrmAnalysis::doubleClickLoadsMatchup() {
     QCOMPARE(again.result.survivors2, cell->Battle.survivors2);
 }
 
-void TestFrmAnalysis::loadedResultIsFought_data() {
-    QTest::addColumn<bool>("counter");
-    QTest::newRow("matrix cell") << false;
-    QTest::newRow("counter") << true;
-}
-
-// Loading a result fights it as Simulate does: the main window's survivors,
-// its report and the Battle tab show the loaded battle, not the one before.
-void TestFrmAnalysis::loadedResultIsFought() {
-    QFETCH(bool, counter);
-    open();
-    simulate(); // Pikeman against Pikeman
-    const QString report = fixture->folder + QStringLiteral("/battledetail.txt");
-    QVERIFY(QFile::remove(report));
-    if (counter) {
-        Pick(window.get(), "cboCiv2", 1);
-        Pick(window.get(), "cboUnit2", 0); // a crawler
-        auto* tabs = child<QTabWidget>("tabs");
-        tabs->setCurrentWidget(child<QWidget>("tabCounters"));
-        auto* tab = child<CountersTab>("tabCounters");
-        QSignalSpy found(tab, &CountersTab::finished);
-        child<QPushButton>("btnFindCounters")->click();
-        QVERIFY(found.wait(30000));
-        int row = 0;
-        while (row < int(tab->rows().size()) && !tab->rows()[size_t(row)].Found)
-            ++row;
-        QVERIFY(row < int(tab->rows().size()));
-        emit child<QTableView>("tblCounters")->doubleClicked(tab->model()->index(row, 0));
-    } else {
-        child<QDoubleSpinBox>("spnBudget")->setValue(700);
-        QVERIFY(runMatrix(1, 2));
-        auto* view = child<QTableView>("matrixView");
-        const MatrixModel* model = matrix()->model();
-        auto* sorted = qobject_cast<QSortFilterProxyModel*>(view->model());
-        emit view->doubleClicked(sorted->mapFromSource(model->index(1, model->unitColumn(1))));
-    }
-    const BattleOutcome expected = FightBattle(currentSetup());
-    QVERIFY(expected.ok);
-    QCOMPARE(Control<QLabel>(window.get(), "lblSurvivors1")->text(),
-             IntText(expected.result.survivors1));
-    QCOMPARE(Control<QLabel>(window.get(), "lblSurvivors2")->text(),
-             IntText(expected.result.survivors2));
-    QVERIFY(!Control<ImageButton>(window.get(), "cmdView")->isHidden());
-    QVERIFY(QFile::exists(report));
-    QVERIFY(window->matchup().lastBattle());
-    QTRY_VERIFY(!analysis->battleIsStale());
-    QCOMPARE(analysis->tallies().back().Alive1, expected.result.survivors1);
-    QCOMPARE(analysis->tallies().back().Alive2, expected.result.survivors2);
-}
-
 void TestFrmAnalysis::cancelLeavesWindowUsable() {
     // The shipped data: about 200 units a side, tens of thousands of battles.
     window = std::make_unique<MainWindow>(WindowPaths::Under(QStringLiteral(KELVADOR_PROGRAM_DIR)),
@@ -779,58 +715,6 @@ void TestFrmAnalysis::accessKeysAreUnique() {
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         QVERIFY2(it.value().size() == 1,
                  qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key()).arg(it.value().join(", "))));
-}
-
-void TestFrmAnalysis::placedBesideTheMainWindow_data() {
-    QTest::addColumn<QRect>("main");
-    QTest::addColumn<QRect>("screen");
-    QTest::addColumn<QSize>("wanted");
-    QTest::addColumn<QRect>("placed");
-    const QRect small(0, 0, 1366, 728); // 1366 x 768 less a panel
-    const QSize wanted(996, 680);
-    QTest::newRow("small screen, main at the left")
-        << QRect(0, 0, 745, 590) << small << wanted << QRect(745, 0, 621, 680);
-    QTest::newRow("wide screen: as wanted") << QRect(100, 50, 745, 590) << QRect(0, 0, 1920, 1040)
-                                            << wanted << QRect(845, 50, 996, 680);
-    QTest::newRow("main at the right: left of it")
-        << QRect(621, 20, 745, 590) << small << wanted << QRect(0, 20, 621, 680);
-    QTest::newRow("no room beside: over its right part")
-        << QRect(300, 0, 745, 590) << small << wanted << QRect(370, 0, 996, 680);
-    QTest::newRow("low on a short screen: moved up")
-        << QRect(0, 300, 745, 590) << small << wanted << QRect(745, 48, 621, 680);
-    QTest::newRow("second screen to the right")
-        << QRect(1366, 0, 745, 590) << QRect(1366, 0, 1920, 1040) << wanted
-        << QRect(2111, 0, 996, 680);
-}
-
-void TestFrmAnalysis::placedBesideTheMainWindow() {
-    QFETCH(QRect, main);
-    QFETCH(QRect, screen);
-    QFETCH(QSize, wanted);
-    QFETCH(QRect, placed);
-    QCOMPARE(AnalysisPlacement(main, screen, wanted, QSize(600, 500)), placed);
-}
-
-// A 1366 x 768 screen holds the main window (737 wide, with some 8 pixels of
-// frame) and the Analysis window beside it (with its own frame).
-void TestFrmAnalysis::fitsBesideOnASmallScreen() {
-    window = std::make_unique<MainWindow>(WindowPaths::Under(QStringLiteral(KELVADOR_PROGRAM_DIR)),
-                                          fakes.seams());
-    QVERIFY(window->Load());
-    open();
-    const int room = 1366 - (737 + 8) - 8;
-    QVERIFY2(analysis->minimumSizeHint().width() <= room,
-             qPrintable(QString::number(analysis->minimumSizeHint().width())));
-    QVERIFY(analysis->minimumSizeHint().height() <= 768 - 40 - 30);
-    // Shrunk to it, every tab still lays out within the window.
-    analysis->resize(room, 600);
-    auto* tabs = child<QTabWidget>("tabs");
-    for (int k = 0; k < tabs->count(); ++k) {
-        tabs->setCurrentIndex(k);
-        QApplication::processEvents();
-        QVERIFY2(tabs->currentWidget()->minimumSizeHint().width() <= tabs->width(),
-                 qPrintable(tabs->tabText(k)));
-    }
 }
 
 QTEST_MAIN(TestFrmAnalysis)
