@@ -112,8 +112,8 @@ void LegendChartView::drawForeground(QPainter* painter, const QRectF& rect) {
 
 void LegendChartView::FitAxis(QValueAxis* axis, double most, bool roomBelow) {
     most = std::max(most, 1.0);
-    // Round ticks: 1, 2 or 5 times a power of ten, some five of them.
-    const double raw = most / 5;
+    // Round ticks: 1, 2 or 5 times a power of ten, five to eight of them.
+    const double raw = most / 8;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     double step = power;
     for (const double k : {1.0, 2.0, 5.0, 10.0})
