@@ -2,6 +2,8 @@
 
 #include "Seams.h"
 
+#include <QRect>
+
 class FrmAnalysis;
 class FrmMain;
 
@@ -12,3 +14,10 @@ void ConnectAnalysisWindow(FrmMain* main, const Seams& seams);
 
 // The main window's Analysis window once it has been made, else nullptr.
 FrmAnalysis* AnalysisWindowOf(const FrmMain* main);
+
+// Where the Analysis window first opens, its frame in screen coordinates:
+// beside the main window's frame, right of it or else left of it, as wide as
+// wanted where the screen has room and no narrower than minimum; over the
+// main window's right part where neither side has room.
+QRect AnalysisPlacement(const QRect& mainFrame, const QRect& screen, const QSize& wanted,
+                        const QSize& minimum);

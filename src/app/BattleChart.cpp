@@ -3,7 +3,6 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -26,7 +25,7 @@ QLineSeries* MakeSeries(const QString& name, const QColor& colour, Qt::PenStyle 
 } // namespace
 
 BattleChart::BattleChart(QWidget* parent)
-    : QChartView(parent), m_units1(MakeSeries({}, Side1Colour, Qt::SolidLine)),
+    : LegendChartView(parent), m_units1(MakeSeries({}, Side1Colour, Qt::SolidLine)),
       m_units2(MakeSeries({}, Side2Colour, Qt::SolidLine)),
       m_hp1(MakeSeries({}, Side1Colour, Qt::DashLine)),
       m_hp2(MakeSeries({}, Side2Colour, Qt::DashLine)), m_approachTop(new QLineSeries),
@@ -41,14 +40,13 @@ BattleChart::BattleChart(QWidget* parent)
     m_approach->setBorderColor(Qt::transparent);
 
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    // The view draws the legend: the chart's own would draw dashed lines solid.
+    chart->legend()->hide();
     m_rounds->setTitleText(QStringLiteral("Round"));
     m_rounds->setLabelFormat(QStringLiteral("%d"));
-    m_unitAxis->setTitleText(QStringLiteral("Units alive"));
+    m_unitAxis->setTitleText(QStringLiteral("Units alive (solid lines)"));
     m_unitAxis->setLabelFormat(QStringLiteral("%d"));
-    m_hpAxis->setTitleText(QStringLiteral("Hit points"));
+    m_hpAxis->setTitleText(QStringLiteral("Hit points (dashed lines)"));
     m_hpAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_rounds, Qt::AlignBottom);
     chart->addAxis(m_unitAxis, Qt::AlignLeft);
@@ -75,6 +73,7 @@ void BattleChart::clear() {
     m_rounds->setRange(0, 1);
     m_unitAxis->setRange(0, 1);
     m_hpAxis->setRange(0, 1);
+    setLegendEntries({});
     showEmpty(true);
 }
 
@@ -83,7 +82,7 @@ void BattleChart::showEmpty(bool empty) {
     chart()->setTitle(empty ? QStringLiteral("No battle yet") : QString());
     for (QValueAxis* axis : {m_rounds, m_unitAxis, m_hpAxis})
         axis->setVisible(!empty);
-    chart()->legend()->setVisible(!empty);
+    setLegendShown(!empty);
 }
 
 void BattleChart::setTallies(const std::vector<RoundTally>& tallies, const QString& name1,
@@ -113,18 +112,21 @@ void BattleChart::setTallies(const std::vector<RoundTally>& tallies, const QStri
     m_units2->replace(u2);
     m_hp1->replace(h1);
     m_hp2->replace(h2);
-    // The band reaches from the start to the last round of the approach.
-    if (lastApproach >= 0)
-        m_approachTop->replace({QPointF(0, mostUnits), QPointF(qreal(lastApproach), mostUnits)});
+    // Each axis ends at the data, with a little room; a line at 0 stays off the frame.
     const qint64 lastRound = tallies.empty() ? 1 : std::max<qint64>(tallies.back().Round, 1);
-    m_rounds->setRange(0, static_cast<qreal>(lastRound));
-    m_unitAxis->setRange(0, mostUnits);
-    m_hpAxis->setRange(0, mostHp);
-    m_rounds->applyNiceNumbers();
-    m_unitAxis->applyNiceNumbers();
-    m_hpAxis->applyNiceNumbers();
-    showEmpty(false);
+    FitAxis(m_rounds, static_cast<double>(lastRound), false);
+    FitAxis(m_unitAxis, mostUnits, true);
+    FitAxis(m_hpAxis, mostHp, true);
+    // The band reaches from the start to the last round of the approach, over the whole height.
+    if (lastApproach >= 0)
+        m_approachTop->replace(
+            {QPointF(0, m_unitAxis->max()), QPointF(qreal(lastApproach), m_unitAxis->max())});
+    QList<LegendEntry> entries;
+    for (const QLineSeries* s : {m_units1, m_units2, m_hp1, m_hp2})
+        entries.append({s->name(), s->pen()});
     // The band is named only when the battle had an approach.
-    for (QLegendMarker* marker : chart()->legend()->markers(m_approach))
-        marker->setVisible(lastApproach >= 0);
+    if (lastApproach >= 0)
+        entries.append({m_approach->name(), QPen(Qt::NoPen), m_approach->brush()});
+    setLegendEntries(entries);
+    showEmpty(false);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "LegendChartView.h"
 #include "battle/Battle.h"
-
-#include <QChartView>
 
 #include <vector>
 
@@ -10,9 +9,10 @@ class QAreaSeries;
 class QLineSeries;
 class QValueAxis;
 
-// Units alive (left axis) and total hit points (right axis) of both sides,
-// round by round; the rounds of the range approach are shaded.
-class BattleChart : public QChartView {
+// Units alive (left axis, solid lines) and total hit points (right axis,
+// dashed lines) of both sides, round by round; both sides share each axis,
+// and the rounds of the range approach are shaded.
+class BattleChart : public LegendChartView {
     Q_OBJECT
 public:
     explicit BattleChart(QWidget* parent = nullptr);
@@ -27,6 +27,9 @@ public:
     QLineSeries* hitPoints(int side) const { return side == 1 ? m_hp1 : m_hp2; }
     // The shaded band: empty when the battle had no approach.
     QAreaSeries* approach() const { return m_approach; }
+    QValueAxis* roundAxis() const { return m_rounds; }
+    QValueAxis* unitAxis() const { return m_unitAxis; }
+    QValueAxis* hitPointAxis() const { return m_hpAxis; }
 
 private:
     void showEmpty(bool empty);

@@ -51,15 +51,21 @@ BattleTab::BattleTab(Matchup& matchup, std::function<ValueWeights()> weights,
                        "the current battle."));
     m_chart = new BattleChart;
     m_chart->setMinimumHeight(260);
+    m_chart->setAccessibleName(QStringLiteral("Battle chart"));
+    m_chart->setAccessibleDescription(
+        QStringLiteral("Units alive and hit points of both sides, round by round"));
 
     m_tblValues = new QTableWidget(7, 2);
     m_tblValues->setObjectName(QStringLiteral("tblValues"));
+    m_tblValues->setAccessibleName(QStringLiteral("Values of both sides"));
     m_tblValues->setHorizontalHeaderLabels({QStringLiteral("Side 1"), QStringLiteral("Side 2")});
     m_tblValues->setVerticalHeaderLabels(
         {QStringLiteral("Food"), QStringLiteral("Wood"), QStringLiteral("Gold"),
          QStringLiteral("Favor"), QStringLiteral("Value (weighted)"), QStringLiteral("Value lost"),
          QStringLiteral("Value killed")});
     m_tblValues->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table at once; the arrow keys move within it.
+    m_tblValues->setTabKeyNavigation(false);
     m_tblValues->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_tblValues->setMinimumWidth(260);
     m_tblValues->resizeRowsToContents();

@@ -49,6 +49,7 @@ BreakEvenTab::BreakEvenTab(Matchup& matchup, const Seams& seams,
         m_lblBreakEven[n] = WrappedLabel(QStringLiteral("lblBreakEven%1").arg(number));
         m_btnUse[n] = NamedButton(QStringLiteral("btnUse%1").arg(number), QStringLiteral("Use"));
         m_btnUse[n]->setEnabled(false);
+        m_btnUse[n]->setAccessibleName(QStringLiteral("Use side %1's break-even").arg(number));
         connect(m_btnUse[n], &QPushButton::clicked, this, [this, n] {
             if (m_breakEven[n] && m_breakEven[n]->found && !isStale())
                 m_matchup.setQuantity(n, IntText(m_breakEven[n]->quantity));
@@ -59,6 +60,7 @@ BreakEvenTab::BreakEvenTab(Matchup& matchup, const Seams& seams,
                                          "closest to side %2's")
                               .arg(number)
                               .arg(SideNumber(OtherSide(n))));
+        match->setAccessibleName(QStringLiteral("Match side %1's value").arg(number));
         connect(match, &QPushButton::clicked, this, [this, n] { matchValue(n); });
         row->addWidget(m_lblBreakEven[n], 1);
         row->addWidget(m_btnUse[n]);
@@ -67,6 +69,9 @@ BreakEvenTab::BreakEvenTab(Matchup& matchup, const Seams& seams,
     }
     m_curve = new OutcomeCurve;
     m_curve->setMinimumHeight(240);
+    m_curve->setAccessibleName(QStringLiteral("Outcome curve"));
+    m_curve->setAccessibleDescription(
+        QStringLiteral("Survivors of both sides for every quantity of side 1 from 1 to 100"));
     m_curve->setToolTip(QStringLiteral(
         "The survivors of both sides for every quantity of side 1 from 1 to 100 against side 2's "
         "group as set; the first quantity that wins is marked"));

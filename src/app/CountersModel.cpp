@@ -26,8 +26,13 @@ void CountersModel::reset(std::shared_ptr<const Catalog> catalog,
     m_techs = std::move(techs);
     m_rows = rows;
     m_texts.clear();
-    for (const CounterRow& r : m_rows)
-        m_texts.push_back(CounterRowTexts(*m_catalog, r, NumberStyle::Locale));
+    for (const CounterRow& r : m_rows) {
+        QStringList texts = CounterRowTexts(*m_catalog, r, NumberStyle::Locale);
+        // Players know the techs by their display names; the files keep the Names.
+        if (!r.Techs1.isEmpty())
+            texts[CounterColumn::Techs] = TechsText(m_techs.get(), r.Techs1);
+        m_texts.push_back(texts);
+    }
     endResetModel();
 }
 

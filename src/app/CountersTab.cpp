@@ -61,6 +61,8 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_lblEnemy->setFont(bold);
 
     m_cboCandidates = Combo(QStringLiteral("cboCandidates"));
+    // As wide as its longest entry: the side's civilization is named in full.
+    m_cboCandidates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cboCandidates->addItem(QString(), static_cast<int>(Candidates::Side1Civ));
     m_cboCandidates->addItem(QStringLiteral("All civilizations"),
                              static_cast<int>(Candidates::AllCivs));
@@ -74,6 +76,9 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
         "them"));
 
     m_filter = new UnitFilterBox(catalog, QStringLiteral("Counter"), QString(), true);
+    m_filter->nameControls(QStringLiteral("Candidates'"));
+    m_cboCandidates->setAccessibleName(QStringLiteral("Candidates"));
+    m_cboTechs->setAccessibleName(QStringLiteral("Candidates' techs"));
 
     // Alt+F is the Food weight's, Alt+I Find break-even's.
     m_btnFind = new QPushButton(QStringLiteral("Fin&d counters"));
@@ -90,8 +95,11 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     m_model = new CountersModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("tblCounters"));
+    m_table->setAccessibleName(QStringLiteral("Counters"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table at once; the arrow keys move within it.
+    m_table->setTabKeyNavigation(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -109,8 +117,11 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
         choices->addWidget(label);
         choices->addWidget(field);
     }
-    choices->addWidget(m_filter);
     choices->addStretch();
+    // The filters on a row of their own, so that the window fits beside the main window.
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filter);
+    filters->addStretch();
     auto* find = new QHBoxLayout;
     find->addWidget(m_btnFind);
     find->addWidget(m_lblStatus, 1);
@@ -118,6 +129,7 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblEnemy);
     layout->addLayout(choices);
+    layout->addLayout(filters);
     layout->addLayout(find);
     layout->addWidget(m_lblStale);
     layout->addWidget(m_table, 1);
@@ -216,6 +228,7 @@ void CountersTab::showEnemy() {
                              ? catalog.CivEntries.at(side1.CivIndex)
                              : QStringLiteral("none");
     m_cboCandidates->setItemText(0, QStringLiteral("Side 1's civilization (%1)").arg(civ1));
+    m_cboCandidates->setToolTip(m_cboCandidates->currentText());
     QString message;
     const std::optional<CounterQuery> query = currentQuery(&message);
     QString text = query ? enemyText(*query) : message;

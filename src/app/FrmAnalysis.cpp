@@ -1,5 +1,6 @@
 #include "FrmAnalysis.h"
 
+#include "AccessibleCombo.h"
 #include "BattleTab.h"
 #include "BreakEvenTab.h"
 #include "CountersTab.h"
@@ -23,6 +24,7 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
                          QWidget* parent)
     : QWidget(parent, Qt::Window), m_matchup(matchup), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmAnalysis"));
+    NameDropDownLists();
     setWindowTitle(QStringLiteral("Kelvador - Analysis"));
     if (parent)
         setWindowIcon(parent->windowIcon());
@@ -42,6 +44,8 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
         box->setValue(1);
         auto* label = new QLabel(captions[k]);
         label->setBuddy(box);
+        box->setAccessibleName(QString(captions[k]).remove(QLatin1Char('&')) +
+                               QStringLiteral(" weight"));
         weights->addWidget(label);
         weights->addWidget(box);
         m_weights[k] = box;
@@ -67,6 +71,7 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Analysis"));
     m_tabs->addTab(m_battle, QStringLiteral("&Battle"));
     m_tabs->addTab(m_breakEven, QStringLiteral("Brea&k-even"));
     m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
@@ -80,6 +85,7 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
     connect(copy, &QPushButton::clicked, this, &FrmAnalysis::copyCommand);
     m_lblCommand = WrappedLabel(QStringLiteral("lblCommand"));
     m_lblCommand->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblCommand->setAccessibleName(QStringLiteral("Copied command"));
     bottom->addWidget(copy);
     bottom->addWidget(m_lblCommand, 1);
 

@@ -1,5 +1,6 @@
 #include "FrmMain.h"
 
+#include "AccessibleCombo.h"
 #include "AnalysisButton.h"
 #include "Artwork.h"
 #include "FrmUpgrades.h"
@@ -44,10 +45,13 @@ bool ShowsWhole(const QLabel* label, const QString& text) {
 }
 
 // The boxes keep their places and sizes; a text that does not fit its box is
-// still readable in full as the label's tooltip.
+// still readable in full as the label's tooltip. A label with a name for
+// screen readers says its text as its description.
 void ShowText(QLabel* label, const QString& text) {
     label->setText(text);
     label->setToolTip(ShowsWhole(label, text) ? QString() : text);
+    if (!label->accessibleName().isEmpty())
+        label->setAccessibleDescription(text);
 }
 
 // Labels are transparent, so the brown (or a picture) shows through.
@@ -102,6 +106,7 @@ FrmMain::FrmMain(Matchup& matchup, const WindowPaths& paths, const Seams& seams,
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_matchup(matchup), m_paths(paths), m_seams(seams) {
     RegisterFontSubstitutes();
+    NameDropDownLists();
     // A new line edit lays its text out once in the application's font before
     // it takes the window's; with the window's font as the application's for
     // the while, that font need not be looked up and loaded just for this.
@@ -169,6 +174,7 @@ void FrmMain::buildWindow() {
     auto* cmdExit =
         MakeButton(this, QStringLiteral("cmdExit"), {565, 528, 160, 28}, QStringLiteral("Exit"));
     m_cmdView->hide();
+    nameControls();
 
     // Only the lists, the quantity boxes and the check box take the focus.
     QWidget* const order[] = {side(Side::One).cboCiv, side(Side::One).cboUnit,
@@ -195,6 +201,8 @@ void FrmMain::buildWindow() {
     connect(&m_matchup, &Matchup::civPicked, this, &FrmMain::civPicked);
     connect(&m_matchup, &Matchup::sideRefreshed, this, &FrmMain::sideRefreshed);
     connect(&m_matchup, &Matchup::quantityChanged, this, &FrmMain::quantitySet);
+    // A counter or a matrix cell loaded from the Analysis window is fought at once.
+    connect(&m_matchup, &Matchup::resultLoaded, this, &FrmMain::simulate);
     connect(m_chkSimRange, &QCheckBox::toggled, this,
             [this](bool on) { m_matchup.setSimRange(on); });
     connect(cmdSimulate, &ImageButton::clicked, this, &FrmMain::simulate);
@@ -209,8 +217,11 @@ void FrmMain::buildWindow() {
     connect(cmdExit, &ImageButton::clicked, this, &QWidget::close);
     connect(cmdAnalysis, &ImageButton::clicked, this, &FrmMain::analysisRequested);
     // The picture takes no focus, so its access key is a shortcut of the window.
-    connect(new QShortcut(AnalysisButton::AccessKey, this), &QShortcut::activated, this,
-            &FrmMain::analysisRequested);
+    // Only while the focus is in this window: the tech dialog is a tool window,
+    // whose own access keys (its ALL is Alt+A too) must win while it is active.
+    auto* analysisKey = new QShortcut(AnalysisButton::AccessKey, this);
+    analysisKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(analysisKey, &QShortcut::activated, this, &FrmMain::analysisRequested);
 }
 
 void FrmMain::buildPanel(Side which, const QPixmap& resourceStrip) {
@@ -279,6 +290,49 @@ void FrmMain::buildPanel(Side which, const QPixmap& resourceStrip) {
     s.cmdTech = MakeButton(f, num("cmdTech"), {144, 358, 160, 28}, QStringLiteral("Upgrades"));
 }
 
+void FrmMain::nameControls() {
+    // What a screen reader says of each control; the visible texts stay as they are.
+    for (const Side n : BothSides) {
+        SideControls& s = side(n);
+        const QString sideName = QStringLiteral("Side %1 ").arg(SideNumber(n));
+        const std::pair<QWidget*, const char*> names[] = {
+            {s.cboCiv, "civilization"},
+            {s.cboUnit, "unit"},
+            {s.txtQty, "quantity"},
+            {s.picImage, "unit picture"},
+            {s.lblName, "unit name"},
+            {s.lblBonus, "bonus"},
+            {s.lblBuilding, "building"},
+            {s.lblAge, "age"},
+            {s.lblHackDamage, "hack damage"},
+            {s.lblPierceDamage, "pierce damage"},
+            {s.lblCrushDamage, "crush damage"},
+            {s.lblHackArmor, "hack armor"},
+            {s.lblPierceArmor, "pierce armor"},
+            {s.lblCrushArmor, "crush armor"},
+            {s.lblHitPoints, "hit points"},
+            {s.lblSpeed, "speed"},
+            {s.lblLOS, "line of sight"},
+            {s.lblTrainTime, "training time"},
+            {s.lblRange, "range"},
+            {s.lblFood, "food cost"},
+            {s.lblWood, "wood cost"},
+            {s.lblGold, "gold cost"},
+            {s.lblPop, "population cost"},
+            {s.lblFavor, "favor cost"},
+            {s.cmdTech, "upgrades"},
+            {s.lblSurvivors, "survivors"},
+        };
+        for (const auto& [widget, what] : names) {
+            widget->setAccessibleName(sideName + QLatin1String(what));
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+                label->setAccessibleDescription(label->text());
+        }
+    }
+    m_lblTitle->setAccessibleName(QStringLiteral("Battle"));
+    m_lblTitle->setAccessibleDescription(m_lblTitle->text());
+}
+
 bool FrmMain::Load() {
     m_chkSimRange->setChecked(true);
     const LoadOutcome outcome = m_matchup.load(m_paths.dataDir);
@@ -305,6 +359,9 @@ bool FrmMain::Load() {
     m_cmdView->hide();
     setWindowTitle(AppTitle + QStringLiteral("  - Version ") + QString::number(AppMajor) +
                    QLatin1Char('.') + QString::number(AppMinor));
+    // What was loaded is used; the user learns that it is not all there is.
+    if (outcome.kind == LoadOutcome::Stopped)
+        m_seams.notifier->showMessage(DamagedDataMessage(outcome));
     return true;
 }
 

@@ -80,6 +80,7 @@ private:
 
     void buildWindow();
     void buildPanel(Side side, const QPixmap& resourceStrip);
+    void nameControls();
     SideControls& side(Side n) { return m_sides[n]; }
 
     void civPicked(Side side);

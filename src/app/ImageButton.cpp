@@ -18,8 +18,10 @@ public:
         : QAccessibleWidget(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
+        // A name of its own (the side's "Upgrades") tells which one it is.
         if (t == QAccessible::Name)
-            return button()->label();
+            return button()->accessibleName().isEmpty() ? button()->label()
+                                                        : button()->accessibleName();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {

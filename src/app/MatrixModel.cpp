@@ -2,6 +2,7 @@
 
 #include "analysis/formats/MatrixLook.h"
 #include "analysis/formats/MatrixMargin.h"
+#include "analysis/types/Outcome.h"
 #include "platform/NumberText.h"
 
 #include <QColor>
@@ -50,7 +51,7 @@ void MatrixModel::addCell(const MatrixCell& cell) {
     const int row = static_cast<int>(cell.Index / unitColumns());
     const int column = static_cast<int>(cell.Index % unitColumns());
     AddToMatrixSummary(m_summary, cell);
-    emit dataChanged(index(row, column), index(row, column));
+    emit dataChanged(index(row, unitColumn(column)), index(row, unitColumn(column)));
     emit dataChanged(index(row, winShareColumn()), index(row, bothDamageColumn()));
 }
 
@@ -77,9 +78,9 @@ int MatrixModel::columnCount(const QModelIndex& parent) const {
 QVariant MatrixModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (index.column() >= winShareColumn())
+    if (index.column() < SummaryColumns)
         return shareData(index.row(), index.column(), role);
-    const MatrixCell* c = cell(index.row(), index.column());
+    const MatrixCell* c = cell(index.row(), unitOfColumn(index.column()));
     if (!c)
         return {};
     switch (role) {
@@ -96,6 +97,8 @@ QVariant MatrixModel::data(const QModelIndex& index, int role) const {
         return QColor(MatrixMarginColour(*c).WhiteText ? Qt::white : Qt::black);
     case Qt::ToolTipRole:
         return cellToolTip(*c);
+    case Qt::AccessibleDescriptionRole:
+        return cellDescription(*c);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case SortRole:
@@ -150,8 +153,31 @@ QVariant MatrixModel::headerData(int section, Qt::Orientation orientation, int r
                                     "or ships); click to sort");
     // Columns are narrow: the unit alone, its civilization in the tooltip.
     if (role == Qt::DisplayRole)
-        return m_columnUnits.value(section);
-    return m_columnNames.value(section);
+        return m_columnUnits.value(unitOfColumn(section));
+    return m_columnNames.value(unitOfColumn(section));
+}
+
+QString MatrixModel::cellDescription(const MatrixCell& c) const {
+    // What the colour shows, in words: who won, and what was left of both.
+    const int row = static_cast<int>(c.Index / unitColumns());
+    const int column = static_cast<int>(c.Index % unitColumns());
+    const QString who = m_rowNames.value(row) + QStringLiteral(" against ") +
+                        m_columnNames.value(column) + QStringLiteral(": ");
+    const QString left = IntText(c.Battle.survivors1) + QStringLiteral(" left against ") +
+                         IntText(c.Battle.survivors2);
+    switch (OutcomeOf(c.Ok, c.Battle)) {
+    case Outcome::NotFought:
+        return who + QStringLiteral("not fought, ") + c.Message;
+    case Outcome::NoFight:
+        return who + QStringLiteral("no fight, neither can damage the other");
+    case Outcome::Draw:
+        return who + QStringLiteral("a draw, ") + left;
+    case Outcome::Side1:
+        return who + QStringLiteral("side 1 wins, ") + left;
+    case Outcome::Side2:
+        return who + QStringLiteral("side 2 wins, ") + left;
+    }
+    return who + left;
 }
 
 QString MatrixModel::cellToolTip(const MatrixCell& c) const {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-// The matrix as a table: one row per side-1 unit, one column per side-2
-// unit, then the row's win share over its finished cells, and the share it
-// won of those where both sides deal damage, both as the matrix summary counts
-// them. Cells arrive one by one while the matrix is fought.
+// The matrix as a table: one row per side-1 unit; first the row's win share
+// over its finished cells and the share it won of those where both sides deal
+// damage, both as the matrix summary counts them, then one column per side-2
+// unit. Cells arrive one by one while the matrix is fought.
 class MatrixModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,14 +26,22 @@ public:
                const std::vector<MatrixUnit>& columns);
     void addCell(const MatrixCell& cell);
 
+    // The summary columns come before the units': seen without scrolling.
+    static constexpr int SummaryColumns = 2;
+
     int unitColumns() const { return static_cast<int>(m_columns.size()); }
-    int winShareColumn() const { return unitColumns(); }
-    int bothDamageColumn() const { return unitColumns() + 1; }
+    int winShareColumn() const { return 0; }
+    int bothDamageColumn() const { return 1; }
+    // The table column of the side-2 unit numbered unit, and back (-1 for a summary column).
+    static int unitColumn(int unit) { return SummaryColumns + unit; }
+    static int unitOfColumn(int column) {
+        return column < SummaryColumns ? -1 : column - SummaryColumns;
+    }
     const MatrixUnit& rowUnit(int row) const { return m_rows[static_cast<size_t>(row)]; }
     const MatrixUnit& columnUnit(int column) const {
         return m_columns[static_cast<size_t>(column)];
     }
-    // The cell once it has been fought.
+    // The cell of a row and a side-2 unit once it has been fought.
     const MatrixCell* cell(int row, int column) const;
     qint64 cellsDone() const { return m_done; }
     // The row unit's win share over its finished cells; 0 before any.
@@ -50,6 +58,7 @@ public:
 
 private:
     QString cellToolTip(const MatrixCell& cell) const;
+    QString cellDescription(const MatrixCell& cell) const;
     QVariant shareData(int row, int column, int role) const;
 
     std::vector<MatrixUnit> m_rows;

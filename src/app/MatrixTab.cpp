@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,6 +42,27 @@ QComboBox* Combo(const QString& name) {
     box->setObjectName(name);
     return box;
 }
+
+// The sorted matrix: the header of the sorted column ends in the HTML page's
+// arrow, down for highest first, up for lowest first (the style's own
+// indicator is not shown, as styles point it either way).
+class ArrowSortProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const QVariant text = QSortFilterProxyModel::headerData(section, orientation, role);
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section != sortColumn())
+            return text;
+        return text.toString() + (sortOrder() == Qt::DescendingOrder ? QStringLiteral(" \u25bc")
+                                                                     : QStringLiteral(" \u25b2"));
+    }
+    void sort(int column, Qt::SortOrder order) override {
+        QSortFilterProxyModel::sort(column, order);
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+};
 
 // The parts of the set-up a matrix depends on: the range box alone.
 FingerprintParts RunParts() {
@@ -68,10 +90,14 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_spnBudget->setRange(0, 1000000);
     m_spnBudget->setDecimals(0);
     m_spnBudget->setSingleStep(100);
-    m_spnBudget->setValue(1000);
+    m_spnBudget->setValue(3000);
+    m_cboRows->setAccessibleName(QStringLiteral("Rows' civilization"));
+    m_cboColumns->setAccessibleName(QStringLiteral("Columns' civilization"));
+    m_spnBudget->setAccessibleName(QStringLiteral("Budget"));
     m_spnBudget->setToolTip(QStringLiteral(
         "What each group may cost, in weighted value: floor(budget / unit value), 1 to 100"));
     m_cboAge = UnitFilterBox::ageBox(*m_matchup.catalog(), QStringLiteral("cboAge"));
+    m_cboAge->setAccessibleName(QStringLiteral("Matrix age"));
     m_cboAge->setToolTip(QStringLiteral("Only units of this age or an earlier one, on both sides"));
     setObjectName(QStringLiteral("tabMatrix"));
     m_btnRun = Button(QStringLiteral("btnRun"), QStringLiteral("&Run"));
@@ -85,6 +111,7 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setValue(0);
+    m_progress->setAccessibleName(QStringLiteral("Matrix progress"));
     m_lblMatrix = new QLabel;
     m_lblMatrix->setObjectName(QStringLiteral("lblMatrix"));
     m_lblMatrix->setWordWrap(true);
@@ -104,20 +131,26 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
                                            "again."));
 
     m_model = new MatrixModel(this);
-    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted = new ArrowSortProxy(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(MatrixModel::SortRole);
     m_matrixView = new QTableView;
     m_matrixView->setObjectName(QStringLiteral("matrixView"));
     m_matrixView->setModel(m_sorted);
+    m_matrixView->setAccessibleName(QStringLiteral("Matrix"));
     m_matrixView->setSortingEnabled(true);
     // Rows in catalog order until a header is clicked.
     m_matrixView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_matrixView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table at once; the arrow keys move within it.
+    m_matrixView->setTabKeyNavigation(false);
     m_matrixView->horizontalHeader()->setDefaultSectionSize(64);
+    m_matrixView->horizontalHeader()->setSortIndicatorShown(false);
     connect(m_matrixView, &QTableView::doubleClicked, this, &MatrixTab::openCell);
 
+    // Two rows, so that the window fits beside the main window on a small screen.
     auto* choices = new QHBoxLayout;
+    auto* budget = new QHBoxLayout;
     const std::pair<QString, QWidget*> fields[] = {{QStringLiteral("R&ows:"), m_cboRows},
                                                    {QStringLiteral("Co&lumns:"), m_cboColumns},
                                                    {QStringLiteral("B&udget:"), m_spnBudget},
@@ -125,18 +158,22 @@ MatrixTab::MatrixTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
     for (const auto& [caption, field] : fields) {
         auto* label = new QLabel(caption);
         label->setBuddy(field);
-        choices->addWidget(label);
-        choices->addWidget(field);
+        QHBoxLayout* row = field == m_cboRows || field == m_cboColumns ? choices : budget;
+        row->addWidget(label);
+        row->addWidget(field);
     }
-    choices->addWidget(m_btnRun);
-    choices->addWidget(m_btnCancel);
-    choices->addWidget(m_btnExport);
+    choices->addStretch();
+    budget->addWidget(m_btnRun);
+    budget->addWidget(m_btnCancel);
+    budget->addWidget(m_btnExport);
+    budget->addStretch();
     auto* sides = new QGridLayout;
     for (const Side n : BothSides)
         addSideControls(sides, n);
     sides->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(budget);
     layout->addLayout(sides);
     layout->addWidget(m_progress);
     layout->addWidget(m_lblMatrix);
@@ -156,6 +193,9 @@ void MatrixTab::addSideControls(QGridLayout* grid, Side n) {
         QStringLiteral("All techs: each unit takes every tech its tech dialog lists against the "
                        "other unit, paid from the budget first"));
     m_filters[n] = new UnitFilterBox(*m_matchup.catalog(), QString(), digit, false);
+    const QString whose = n == Side::One ? QStringLiteral("Rows'") : QStringLiteral("Columns'");
+    m_cboTechs[n]->setAccessibleName(whose + QStringLiteral(" techs"));
+    m_filters[n]->nameControls(whose);
     auto* caption = new QLabel(n == Side::One ? QStringLiteral("Rows (side 1):")
                                               : QStringLiteral("Columns (side 2):"));
     caption->setBuddy(m_cboTechs[n]);
@@ -298,20 +338,35 @@ bool MatrixTab::exportMatrix(const QString& path) {
     const bool written = file.open(QIODevice::WriteOnly) &&
                          WriteMatrix(&file, format, *m_matrixCatalog, m_query, *m_run, &error) &&
                          file.commit();
-    if (!written)
+    if (!written) {
         m_seams.notifier->showMessage(QStringLiteral("Cannot write ") +
                                       QDir::toNativeSeparators(path) + QStringLiteral(": ") +
                                       (error.isEmpty() ? file.errorString() : error));
-    else if (isStale())
-        m_lblStatus->setText(QStringLiteral("Exported to ") + QDir::toNativeSeparators(path) +
-                             QStringLiteral(" as it was run: the range box or the value weights "
-                                            "have changed since."));
-    return written;
+        return false;
+    }
+    m_exportFolder = QFileInfo(path).absolutePath();
+    const QString where = QStringLiteral("Exported to ") +
+                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (isStale())
+        m_lblStatus->setText(where + QStringLiteral(" as it was run: the range box or the value "
+                                                    "weights have changed since."));
+    else
+        m_lblStatus->setText(where + QLatin1Char('.'));
+    return true;
+}
+
+QString MatrixTab::exportStartPath() const {
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("matrix.csv"));
 }
 
 void MatrixTab::exportClicked() {
     const QString path = QFileDialog::getSaveFileName(
-        window(), QStringLiteral("Export the matrix"), QStringLiteral("matrix.csv"),
+        window(), QStringLiteral("Export the matrix"), exportStartPath(),
         QStringLiteral("CSV (*.csv);;HTML page (*.html)"));
     if (!path.isEmpty())
         exportMatrix(path);
@@ -319,7 +374,8 @@ void MatrixTab::exportClicked() {
 
 void MatrixTab::openCell(const QModelIndex& index) {
     const QModelIndex source = m_sorted->mapToSource(index);
-    const MatrixCell* cell = m_model->cell(source.row(), source.column());
+    const MatrixCell* cell =
+        m_model->cell(source.row(), MatrixModel::unitOfColumn(source.column()));
     if (!cell)
         return;
     // The cell's techs too, as SET with them ticked: the same battle as the cell's.

@@ -48,8 +48,11 @@ public:
     // Tells a running matrix to stop, leaving the widgets alone: for the window as it closes.
     void stopWorker() { m_cancel = true; }
     // Writes the finished matrix, HTML for a name ending in .html or .htm, CSV
-    // otherwise; out-of-date results are written as they are, and the status says so.
+    // otherwise; the status says where it went (and when the results are out of date).
     bool exportMatrix(const QString& path);
+    // Where Export's dialog opens: the folder last exported to, else the
+    // user's documents folder (the home folder without one).
+    QString exportStartPath() const;
 
 signals:
     void finished();
@@ -67,6 +70,7 @@ private:
     std::function<ValueWeights()> m_weights;
     std::function<void(QThread*)> m_track;
 
+    QString m_exportFolder;
     QComboBox* m_cboRows = nullptr;
     QComboBox* m_cboColumns = nullptr;
     QDoubleSpinBox* m_spnBudget = nullptr;

@@ -4,7 +4,6 @@
 
 #include <QChart>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
@@ -28,7 +27,7 @@ QLineSeries* MakeSeries(const QColor& colour, Qt::PenStyle style) {
 } // namespace
 
 OutcomeCurve::OutcomeCurve(QWidget* parent)
-    : QChartView(parent), m_survivors1(MakeSeries(Side1Colour, Qt::SolidLine)),
+    : LegendChartView(parent), m_survivors1(MakeSeries(Side1Colour, Qt::SolidLine)),
       m_survivors2(MakeSeries(Side2Colour, Qt::SolidLine)), m_point(new QScatterSeries),
       m_line(MakeSeries(MarkColour, Qt::DashLine)), m_quantity(new QValueAxis),
       m_unitAxis(new QValueAxis) {
@@ -39,9 +38,8 @@ OutcomeCurve::OutcomeCurve(QWidget* parent)
     m_point->setMarkerSize(10);
 
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    // The view draws the legend: the chart's own would draw the dashed mark solid.
+    chart->legend()->hide();
     m_quantity->setTitleText(QStringLiteral("Side 1's quantity"));
     m_quantity->setLabelFormat(QStringLiteral("%d"));
     m_unitAxis->setTitleText(QStringLiteral("Survivors"));
@@ -55,9 +53,6 @@ OutcomeCurve::OutcomeCurve(QWidget* parent)
         s->attachAxis(m_unitAxis);
     }
     setChart(chart);
-    // The point and the line are one mark: the line's entry names it.
-    for (QLegendMarker* marker : chart->legend()->markers(m_point))
-        marker->setVisible(false);
     clear();
 }
 
@@ -72,6 +67,7 @@ void OutcomeCurve::clear(const QString& title) {
     m_quantity->setRange(0, 1);
     m_unitAxis->setRange(0, 1);
     m_title = title;
+    setLegendEntries({});
     showEmpty(true);
     showTitle();
 }
@@ -81,7 +77,7 @@ void OutcomeCurve::showEmpty(bool empty) {
     m_empty = empty;
     m_quantity->setVisible(!empty);
     m_unitAxis->setVisible(!empty);
-    chart()->legend()->setVisible(!empty);
+    setLegendShown(!empty);
 }
 
 void OutcomeCurve::setRows(const std::vector<SweepRow>& rows, const QString& name1,
@@ -103,19 +99,21 @@ void OutcomeCurve::setRows(const std::vector<SweepRow>& rows, const QString& nam
     }
     m_survivors1->replace(s1);
     m_survivors2->replace(s2);
-    m_quantity->setRange(0, rows.empty() ? 1 : static_cast<qreal>(rows.back().Quantity1));
-    m_unitAxis->setRange(0, most);
-    m_quantity->applyNiceNumbers();
-    m_unitAxis->applyNiceNumbers();
+    // The axes end at the data, with a little room: a 20-unit enemy fills the
+    // height when side 1 never wins, and its lines at 0 stay off the frame.
+    FitAxis(m_quantity, rows.empty() ? 1 : static_cast<double>(rows.back().Quantity1), false);
+    FitAxis(m_unitAxis, most, true);
+    QList<LegendEntry> entries{{name1, m_survivors1->pen()}, {name2, m_survivors2->pen()}};
     if (m_breakEven > 0) {
         const auto x = static_cast<qreal>(m_breakEven);
         m_line->replace({QPointF(x, 0), QPointF(x, m_unitAxis->max())});
         m_line->setName(QStringLiteral("Break-even: ") + IntText(m_breakEven));
+        // The point and the line are one mark: the line's entry names it.
+        entries.append({m_line->name(), m_line->pen()});
     }
+    setLegendEntries(entries);
     m_title = m_breakEven > 0 ? QString() : QStringLiteral("No quantity of side 1 up to 100 wins");
     showEmpty(false);
-    for (QLegendMarker* marker : chart()->legend()->markers(m_line))
-        marker->setVisible(m_breakEven > 0);
     showTitle();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "LegendChartView.h"
 #include "analysis/compute/Sweep.h"
-
-#include <QChartView>
 
 #include <vector>
 
@@ -13,7 +12,7 @@ class QValueAxis;
 // The outcome curve of the Break-even tab: the survivors of both sides as
 // side 1's quantity runs from 1 to 100 against side 2's fixed group, with the
 // break-even point (the smallest quantity side 1 wins with) marked.
-class OutcomeCurve : public QChartView {
+class OutcomeCurve : public LegendChartView {
     Q_OBJECT
 public:
     explicit OutcomeCurve(QWidget* parent = nullptr);
@@ -35,6 +34,8 @@ public:
     // The mark: one point on side 1's curve and a vertical line, both empty without a break-even.
     QScatterSeries* breakEvenPoint() const { return m_point; }
     QLineSeries* breakEvenLine() const { return m_line; }
+    QValueAxis* quantityAxis() const { return m_quantity; }
+    QValueAxis* survivorAxis() const { return m_unitAxis; }
 
 private:
     void showTitle();

@@ -70,6 +70,15 @@ QComboBox* UnitFilterBox::ageBox(const Catalog& catalog, const QString& name) {
     return box;
 }
 
+void UnitFilterBox::nameControls(const QString& whose) {
+    const char* const kinds[] = {" land units", " sea units", " air units"};
+    for (int k = 0; k < 3; ++k)
+        m_kinds[k]->setAccessibleName(whose + QLatin1String(kinds[k]));
+    m_type->setAccessibleName(whose + QStringLiteral(" unit type"));
+    if (m_age)
+        m_age->setAccessibleName(whose + QStringLiteral(" age"));
+}
+
 bool UnitFilterBox::read(UnitFilter* filter, int maxAge) const {
     *filter = {};
     filter->MaxAge = m_age ? m_age->currentData().toInt() : maxAge;

@@ -28,6 +28,8 @@ public:
     bool read(UnitFilter* filter, int maxAge = 0) const;
 
     QComboBox* age() const { return m_age; }
+    // Names the controls for screen readers: "<whose> land units", "<whose> unit type"...
+    void nameControls(const QString& whose);
 
 private:
     QComboBox* m_age = nullptr;

@@ -1,6 +1,8 @@
 #include "AnalysisLauncher.h"
+#include "CountersTab.h"
 #include "FrmAnalysis.h"
 #include "FrmMain.h"
+#include "MatrixTab.h"
 
 #include "ImageButton.h"
 #include "platform/AppInfo.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QStringList>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -17,11 +20,40 @@ namespace {
 // The fastest zlib level: a screenshot is taken for a look, not to be stored.
 constexpr int ScreenshotQuality = 80;
 
-// --screenshot PATH [--simulate] [--analysis]: shows the window, optionally
-// fights one battle, saves a picture of the window (or of the Analysis window
-// with that battle) and ends. Used on machines without a display to check that
-// the program comes up.
-int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis) {
+// Waits for the signal, then for the window to settle.
+template <typename Sender, typename Signal> void Await(Sender* sender, Signal signal) {
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
+    loop.exec();
+    QApplication::processEvents();
+}
+
+// Shows one of the Analysis window's tabs with its results: the break-even
+// found, the matrix run, the counters found.
+void ShowTab(FrmAnalysis* analysis, int tab) {
+    auto* tabs = analysis->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    if (!tabs || tab < 0 || tab >= tabs->count())
+        return;
+    tabs->setCurrentIndex(tab);
+    QApplication::processEvents();
+    if (tabs->currentWidget()->objectName() == QLatin1String("tabBreakEven")) {
+        analysis->findBreakEven();
+        Await(analysis, &FrmAnalysis::breakEvenShown);
+    } else if (auto* matrix = qobject_cast<MatrixTab*>(tabs->currentWidget())) {
+        matrix->runMatrix();
+        Await(analysis, &FrmAnalysis::matrixFinished);
+    } else if (auto* counters = qobject_cast<CountersTab*>(tabs->currentWidget())) {
+        counters->findCounters();
+        Await(counters, &CountersTab::finished);
+    }
+}
+
+// --screenshot PATH [--simulate] [--analysis [--tab N]]: shows the window,
+// optionally fights one battle, saves a picture of the window (or of the
+// Analysis window with that battle, on its tab N from 0 with that tab's
+// results) and ends. Used on machines without a display to check that the
+// program comes up, and for the pictures of the documentation.
+int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis, int tab) {
     window.show();
     QApplication::processEvents();
     if (analysis) {
@@ -36,6 +68,7 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool ana
             emit button->clicked();
         shown.exec();
         QApplication::processEvents();
+        ShowTab(analysisWindow, tab);
         return analysisWindow->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
     }
     if (simulate) {
@@ -62,15 +95,28 @@ int main(int argc, char* argv[]) {
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
 
     Matchup matchup;
-    const Seams seams = DesktopSeams();
+    Seams seams = DesktopSeams();
+    // A screenshot runs unattended: a message goes to the error stream instead
+    // of a box that nobody would close.
+    struct PrintedNotifier : UserNotifier {
+        void showMessage(const QString& text) override {
+            std::fprintf(stderr, "kelvador: %s\n", qPrintable(text));
+        }
+        void beep() override {}
+    } printed;
+    if (shot > 0)
+        seams.notifier = &printed;
     FrmMain window(matchup, WindowPaths::Default(), seams);
     ConnectAnalysisWindow(&window, seams);
     if (!window.Load())
         return 1;
-    if (shot > 0 && shot + 1 < args.size())
+    if (shot > 0 && shot + 1 < args.size()) {
+        const qsizetype tab = args.indexOf(QStringLiteral("--tab"));
         return TakeScreenshot(window, args.at(shot + 1),
                               args.contains(QStringLiteral("--simulate")),
-                              args.contains(QStringLiteral("--analysis")));
+                              args.contains(QStringLiteral("--analysis")),
+                              tab > 0 && tab + 1 < args.size() ? args.at(tab + 1).toInt() : 0);
+    }
     window.show();
     return app.exec();
 }

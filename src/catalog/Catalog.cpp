@@ -194,6 +194,18 @@ QString MissingFileMessage(const QString& tail) {
            QStringLiteral(" will now quit.");
 }
 
+QString DamagedDataMessage(const LoadOutcome& outcome) {
+    // Loading ends at the first fault: a fault in civs.txt comes before any
+    // unit file is read, one in a unit file leaves out the rest of the files.
+    const QString left = outcome.inCivList
+                             ? QStringLiteral("The civilizations after it and every unit were "
+                                              "not loaded.")
+                             : QStringLiteral("The units after it were not loaded, nor those of "
+                                              "the unit files listed after it.");
+    return QStringLiteral("Some of the data could not be loaded:\n") + outcome.detail +
+           QStringLiteral("\n\n") + left;
+}
+
 bool ReadDataText(const QString& path, QString* text, QString* why) {
     auto refuse = [why](const QString& reason) {
         if (why)

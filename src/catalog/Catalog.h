@@ -58,6 +58,10 @@ QString UnitFieldName(int field);
 // The missing-file message: "Can't find " + tail (native separators) + ...
 QString MissingFileMessage(const QString& tail);
 
+// The window's note on a load that stopped: where and why (the text the
+// command line gives), and what was left out.
+QString DamagedDataMessage(const LoadOutcome& outcome);
+
 // Reads civs.txt and every unit file of dataDir into the catalog. separator is
 // GetLocaleText(22), fetched once by the caller.
 LoadOutcome LoadCatalog(Catalog& catalog, const QString& dataDir, const QString& separator);

@@ -173,8 +173,8 @@ void Matchup::setSideTechs(Side side, const QStringList& names) {
     if (!m_techCatalog)
         return;
     const MatchupSide& enemy = m_sides[OtherSide(side)];
-    const std::vector<TechRecord> shown = ListTechs(*m_techCatalog, m_sides[side].Unit.TechList,
-                                                    enemy.Name, enemy.Type, enemy.Civ);
+    const std::vector<TechRecord> shown =
+        ListTechs(*m_techCatalog, m_sides[side].Unit.TechList, enemy.Name, enemy.Type, enemy.Civ);
     if (shown.empty())
         return;
     std::vector<TechRecord> ticked;
@@ -186,19 +186,25 @@ void Matchup::setSideTechs(Side side, const QStringList& names) {
 }
 
 void Matchup::loadUnit(Side side, const UnitLoad& load) {
-    const Command command(*this);
-    pickSide(side, load.Civ, load.Unit, load.Quantity);
-    if (load.Techs)
-        setSideTechs(side, *load.Techs);
+    {
+        const Command command(*this);
+        pickSide(side, load.Civ, load.Unit, load.Quantity);
+        if (load.Techs)
+            setSideTechs(side, *load.Techs);
+    }
+    emit resultLoaded();
 }
 
 void Matchup::loadMatchup(const PerSide<UnitLoad>& sides) {
-    const Command command(*this);
-    for (const Side side : BothSides)
-        pickSide(side, sides[side].Civ, sides[side].Unit, sides[side].Quantity);
-    for (const Side side : BothSides)
-        if (sides[side].Techs)
-            setSideTechs(side, *sides[side].Techs);
+    {
+        const Command command(*this);
+        for (const Side side : BothSides)
+            pickSide(side, sides[side].Civ, sides[side].Unit, sides[side].Quantity);
+        for (const Side side : BothSides)
+            if (sides[side].Techs)
+                setSideTechs(side, *sides[side].Techs);
+    }
+    emit resultLoaded();
 }
 
 bool Matchup::fightingQuantity(Side side, int* quantity, QString* message) const {

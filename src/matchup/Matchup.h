@@ -171,6 +171,9 @@ signals:
     // A side's quantity text was set.
     void quantityChanged(Side side);
     void battleFought(const BattleSetup& setup, const BattleOutcome& outcome);
+    // A result was loaded (loadUnit, loadMatchup), after its setupChanged: the
+    // main window fights it, as Simulate does.
+    void resultLoaded();
 
 private:
     // Holds back setupChanged until the outermost command ends, then sends it once.

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +121,14 @@ struct AnalysisWindowFixture {
         QVERIFY(analysis);
     }
     template <typename T> T* child(const char* name) { return Control<T>(analysis, name); }
+    // Runs the Matrix tab on these entries of its row and column lists.
+    bool runMatrix(int rows, int columns) {
+        child<QComboBox>("cboRows")->setCurrentIndex(rows);
+        child<QComboBox>("cboColumns")->setCurrentIndex(columns);
+        QSignalSpy finished(analysis, &FrmAnalysis::matrixFinished);
+        child<QPushButton>("btnRun")->click();
+        return finished.wait(60000);
+    }
     BattleSetup currentSetup() {
         BattleSetup setup;
         QString message;

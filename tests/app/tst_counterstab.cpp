@@ -9,12 +9,15 @@
 #include "platform/NumberText.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -41,6 +44,8 @@ private slots:
     void ageLimitsTheCandidatesTechs_data();
     void ageLimitsTheCandidatesTechs();
     void enemyLineNamesTheGroup();
+    void candidatesNameTheCivilizationWhole_data();
+    void candidatesNameTheCivilizationWhole();
     void rowLoadsIntoSide1_data();
     void rowLoadsIntoSide1();
     void unwinnableRowLoadsNothing_data();
@@ -114,7 +119,8 @@ private:
         return FindCounters(catalog(), *matchup->techCatalog(), q);
     }
     // The tab's header and cells, each column aligned as the tab aligns it,
-    // laid out as the command line lays out its table.
+    // laid out as the command line lays out its table. The tab shows techs by
+    // their display names: checked apart, and here the row's Names stand in.
     QString tableText() const {
         const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
         std::vector<QStringList> lines(1);
@@ -124,6 +130,9 @@ private:
             QStringList line;
             for (int c = 0; c < table->columnCount(); ++c)
                 line.append(table->index(r, c).data().toString());
+            const QStringList& names = tab()->rows()[size_t(r)].Techs1;
+            if (!names.isEmpty())
+                line[CounterColumn::Techs] = names.join(QLatin1Char('-'));
             lines.push_back(line);
         }
         QList<bool> right;
@@ -301,6 +310,21 @@ void TestCountersTab::tableEqualsCore() {
     // header, alignment and notes included.
     QCOMPARE(tableText(), CounterTable(catalog(), rows));
     QVERIFY(child<QLabel>("lblCountersStale")->isHidden());
+    // The techs as players know them, in the order of the row's Names.
+    const QAbstractItemModel* shownTable = child<QTableView>("tblCounters")->model();
+    for (int r = 0; r < shownTable->rowCount(); ++r) {
+        const QStringList& names = rows[size_t(r)].Techs1;
+        QStringList display;
+        for (const QString& name : names)
+            for (const TechRecord& tech : matchup->techCatalog()->Techs)
+                if (tech.Name == name) {
+                    display.append(tech.DisplayName);
+                    break;
+                }
+        QCOMPARE(display.size(), names.size());
+        QCOMPARE(shownTable->index(r, CounterColumn::Techs).data().toString(),
+                 names.isEmpty() ? QStringLiteral("-") : display.join(QStringLiteral(", ")));
+    }
     // A noted row says its note when pointed at, in the command line's words.
     const QAbstractItemModel* table = child<QTableView>("tblCounters")->model();
     QStringList shown;
@@ -429,6 +453,37 @@ void TestCountersTab::noKindTickedFindsNothing() {
     QVERIFY(!tab()->query());
     QCOMPARE(child<QLabel>("lblCountersStatus")->text(),
              QStringLiteral("Tick at least one kind: land, sea or air."));
+}
+
+void TestCountersTab::candidatesNameTheCivilizationWhole_data() {
+    QTest::addColumn<int>("civ");
+    QTest::addColumn<int>("width"); // of the window
+    QTest::newRow("first civilization") << 0 << 1000;
+    QTest::newRow("Fenwarr") << 5 << 1000;
+    QTest::newRow("last civilization, narrow window") << 9 << 700;
+}
+
+void TestCountersTab::candidatesNameTheCivilizationWhole() {
+    QFETCH(int, civ);
+    QFETCH(int, width);
+    analysis->resize(width, analysis->height());
+    matchup->pickCiv(Side::One, civ);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    auto* box = child<QComboBox>("cboCandidates");
+    const QString text = box->itemText(0);
+    QCOMPARE(text, QStringLiteral("Side 1's civilization (%1)").arg(catalog().CivEntries.at(civ)));
+    // The box is wide enough for its longest entry, as the style measures it.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    for (int k = 0; k < box->count(); ++k) {
+        const QSize contents(box->fontMetrics().horizontalAdvance(box->itemText(k)),
+                             box->fontMetrics().height());
+        const QSize needed =
+            box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box);
+        QVERIFY2(box->width() >= needed.width(), qPrintable(box->itemText(k)));
+    }
+    QCOMPARE(box->toolTip(), box->currentText());
 }
 
 void TestCountersTab::enemyLineNamesTheGroup() {

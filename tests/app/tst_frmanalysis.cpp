@@ -117,13 +117,6 @@ private:
         return QString::fromUtf8(sim.readAllStandardOutput()).chopped(1);
     }
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
-    bool runMatrix(int rows, int columns) {
-        child<QComboBox>("cboRows")->setCurrentIndex(rows);
-        child<QComboBox>("cboColumns")->setCurrentIndex(columns);
-        QSignalSpy finished(analysis, &FrmAnalysis::matrixFinished);
-        child<QPushButton>("btnRun")->click();
-        return finished.wait(60000);
-    }
 };
 
 void TestFrmAnalysis::initTestCase() {
@@ -369,8 +362,9 @@ void TestFrmAnalysis::matrixEqualsCore() {
         QCOMPARE(c->Battle.survivors1, e.Battle.survivors1);
         QCOMPARE(c->Battle.survivors2, e.Battle.survivors2);
         QCOMPARE(c->Battle.rounds, e.Battle.rounds);
-        const QModelIndex index = model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
-                                               c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0));
+        const QModelIndex index =
+            model->index(c->Unit1.Unit + (c->Unit1.Civ ? 2 : 0),
+                         model->unitColumn(c->Unit2.Unit + (c->Unit2.Civ ? 2 : 0)));
         // The colour of the HTML page's cell.
         const MatrixCellColour colour = MatrixMarginColour(e);
         QCOMPARE(model->data(index, Qt::BackgroundRole).value<QColor>(),
@@ -435,7 +429,7 @@ void TestFrmAnalysis::doubleClickLoadsMatchup() {
     QVERIFY(cell);
     auto* sorted = qobject_cast<QSortFilterProxyModel*>(view->model());
     QVERIFY(sorted);
-    emit view->doubleClicked(sorted->mapFromSource(model->index(1, 1)));
+    emit view->doubleClicked(sorted->mapFromSource(model->index(1, model->unitColumn(1))));
     const Matchup& matchup = window->matchup();
     QCOMPARE(matchup.side(Side::One).Name, QStringLiteral("Slinger"));
     QCOMPARE(matchup.side(Side::Two).Name, QStringLiteral("Stonebeast"));
@@ -644,14 +638,15 @@ void TestFrmAnalysis::emptyChartSaysNoBattle() {
     open();
     auto* chart = child<BattleChart>("chart");
     QCOMPARE(chart->chart()->title(), QStringLiteral("No battle yet"));
-    QVERIFY(!chart->chart()->legend()->isVisible());
+    QVERIFY(!chart->legendShown());
     for (QAbstractAxis* axis : chart->chart()->axes())
         QVERIFY(!axis->isVisible());
     simulate();
-    QVERIFY(chart->chart()->legend()->isVisible());
+    QVERIFY(chart->legendShown());
     // Pikeman against Pikeman: no approach, so no band in the legend.
-    for (QLegendMarker* marker : chart->chart()->legend()->markers(chart->approach()))
-        QVERIFY(!marker->isVisible());
+    for (const LegendEntry& entry : chart->legendEntries())
+        QVERIFY(entry.name != chart->approach()->name());
+    QCOMPARE(chart->legendEntries().size(), 4);
 }
 
 void TestFrmAnalysis::breakEvenFollowsTheSetup_data() {

@@ -38,6 +38,8 @@ private slots:
     void missingDataFile();
     void stoppedLoading_data();
     void stoppedLoading();
+    void damagedFolder_data();
+    void damagedFolder();
 
     void quantityText_data();
     void quantityText();
@@ -234,18 +236,27 @@ void TestFrmMain::stoppedLoading_data() {
     QTest::addColumn<QByteArray>("civs");
     QTest::addColumn<int>("civEntries");
     QTest::addColumn<int>("selectedCiv");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
     // Eleven lines stop loading inside civs.txt: ten entries, none selected.
     QTest::newRow("eleventh civs.txt line")
-        << QByteArray("ardani.txt\nbelmori.txt\n").repeated(5).append("ardani.txt\n") << 10 << -1;
+        << QByteArray("ardani.txt\nbelmori.txt\n").repeated(5).append("ardani.txt\n") << 10 << -1
+        << "civs.txt"
+        << " line 11: more than 10 civilizations\n\n"
+           "The civilizations after it and every unit were not loaded.";
     // A failure in a unit file comes after the first entry was selected.
     QTest::newRow("unit file with a bad number")
-        << QByteArray("ardani.txt\nbroken.txt\n") << 2 << 0;
+        << QByteArray("ardani.txt\nbroken.txt\n") << 2 << 0 << "broken.txt"
+        << " line 1, field 2 (CostFood): not a valid number\n\n"
+           "The units after it were not loaded, nor those of the unit files listed after it.";
 }
 
 void TestFrmMain::stoppedLoading() {
     QFETCH(QByteArray, civs);
     QFETCH(int, civEntries);
     QFETCH(int, selectedCiv);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
     QVERIFY(testsupport::writeFile(fixture->dataPath(QStringLiteral("civs.txt")), civs));
     QVERIFY(testsupport::writeFile(fixture->dataPath(QStringLiteral("broken.txt")),
                                    "Bad;1;x;0;0;0;1;1;0;0;0;0;10;0;0;0;1\n"));
@@ -253,7 +264,10 @@ void TestFrmMain::stoppedLoading() {
     FakeSeams local;
     MainWindow stopped(fixture->paths(), local.seams());
     QVERIFY(stopped.Load());
-    QVERIFY(local.messages.isEmpty());
+    // Said once, naming the file, line and field as the command line does.
+    QCOMPARE(local.messages,
+             QStringList{QStringLiteral("Some of the data could not be loaded:\n") +
+                         QDir::toNativeSeparators(fixture->dataPath(file)) + message});
     for (const char* name : {"cboCiv1", "cboCiv2"}) {
         auto* list = stopped.findChild<QComboBox*>(QLatin1String(name));
         QCOMPARE(list->count(), civEntries);
@@ -261,6 +275,51 @@ void TestFrmMain::stoppedLoading() {
     }
     QCOMPARE(stopped.matchup().side(Side::One).CivIndex, selectedCiv);
     QCOMPARE(stopped.matchup().side(Side::Two).CivIndex, selectedCiv);
+}
+
+void TestFrmMain::damagedFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("ardaniUnits");
+    QTest::addColumn<QStringList>("belmoriUnits");
+    QTest::newRow("whole folder") << "app-basic" << QString() << QStringList{"Pikeman", "Slinger"}
+                                  << QStringList{"Crawler", "Stonebeast"};
+    // Pikeman is loaded; Bowman, the Slinger after it and the next file are not.
+    QTest::newRow("bad hit points")
+        << "app-damaged-hit-points"
+        << "ardani.txt line 3, field 12 (HP): not a valid number\n\n"
+           "The units after it were not loaded, nor those of the unit files listed after it."
+        << QStringList{"Pikeman"} << QStringList();
+}
+
+void TestFrmMain::damagedFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QFETCH(QStringList, ardaniUnits);
+    QFETCH(QStringList, belmoriUnits);
+    WindowPaths paths = fixture->paths();
+    paths.dataDir = QStringLiteral(KELVADOR_TEST_DATA "/") + folder;
+    FakeSeams local;
+    MainWindow loaded(paths, local.seams());
+    QVERIFY(loaded.Load());
+    const QStringList expected =
+        message.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("Some of the data could not be loaded:\n") +
+                          QDir::toNativeSeparators(paths.dataDir + QLatin1Char('/')) + message};
+    QCOMPARE(local.messages, expected);
+    const auto units = [&loaded](int civ) {
+        Pick(&loaded, "cboCiv2", civ);
+        auto* list = loaded.findChild<QComboBox*>(QStringLiteral("cboUnit2"));
+        QStringList names;
+        for (int k = 0; k < list->count(); ++k)
+            names.append(list->itemText(k));
+        return names;
+    };
+    QCOMPARE(units(0), ardaniUnits);
+    QCOMPARE(units(1), belmoriUnits);
+    // Nothing more is said afterwards: picking a civilization stays quiet.
+    QCOMPARE(local.messages, expected);
 }
 
 void TestFrmMain::quantityText_data() {
@@ -751,11 +810,12 @@ void TestFrmMain::pictureButtonsAreAccessible_data() {
     QTest::newRow("Exit") << "cmdExit"
                           << "Exit"
                           << "";
+    // Both read "Upgrades"; the name says whose they are.
     QTest::newRow("Upgrades 1") << "cmdTech1"
-                                << "Upgrades"
+                                << "Side 1 upgrades"
                                 << "";
     QTest::newRow("Upgrades 2") << "cmdTech2"
-                                << "Upgrades"
+                                << "Side 2 upgrades"
                                 << "";
 }
 

@@ -3,9 +3,11 @@
 #include "app/FrmUpgrades.h"
 #include "app/ImageButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,8 @@ private slots:
     void setAppliesAndTicksComeBack();
     void setWithNoneTicked();
     void restrictedTechNote();
+    void accessKeys_data();
+    void accessKeys();
     void escapeAndCloseBoxApplyNothing_data();
     void escapeAndCloseBoxApplyNothing();
     void secondClickBringsToFront();
@@ -182,6 +186,43 @@ void TestFrmUpgrades::restrictedTechNote() {
              QStringLiteral("Sharp Edge, Crawler Bane"));
     QCOMPARE(window->matchup().side(Side::One).Unit.TechCode,
              QStringLiteral("SharpEdge-CrawlerBane-"));
+}
+
+void TestFrmUpgrades::accessKeys_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<char>("key");
+    QTest::addColumn<bool>("applied");
+    // Alt+A is the main window's Analysis key as well: in the dialog, ALL wins.
+    QTest::newRow("Alt+A ticks all, side 1") << 1 << 'A' << false;
+    QTest::newRow("Alt+A ticks all, side 2") << 2 << 'A' << false;
+    QTest::newRow("Alt+S sets") << 1 << 'S' << true;
+}
+
+void TestFrmUpgrades::accessKeys() {
+    QFETCH(int, side);
+    QFETCH(char, key);
+    QFETCH(bool, applied);
+    QPointer<FrmUpgrades> dialog = open(side);
+    QVERIFY(QTest::qWaitForWindowActive(dialog.data()));
+    const QList<QCheckBox*> boxes = dialog->techBoxes();
+    if (applied)
+        boxes[1]->setChecked(true);
+    // An access key presses its button as a click that shows: done a moment later.
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QVERIFY(!AnalysisWindowOf(window.get()));
+    if (applied) {
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        settle();
+        QVERIFY(!dialog);
+        QCOMPARE(window->matchup().side(*SideOfNumber(side)).Unit.TechCode,
+                 QStringLiteral("ThickHide-"));
+        return;
+    }
+    QTRY_VERIFY(boxes[0]->isChecked());
+    QVERIFY(dialog->isVisible());
+    for (const QCheckBox* box : boxes)
+        QVERIFY2(box->isChecked(), qPrintable(box->text()));
+    QCOMPARE(dialog->dialogState().ticked, (std::vector<bool>{true, true}));
 }
 
 void TestFrmUpgrades::escapeAndCloseBoxApplyNothing_data() {

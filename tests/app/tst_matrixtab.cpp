@@ -38,12 +38,15 @@ private slots:
     void sharesReadAsOnThePage();
     void firstClickSortsDescending_data();
     void firstClickSortsDescending();
+    void summaryColumnsFirst();
     void noKindTickedRunsNothing();
     void doubleClickLoadsTheCellsTechs_data();
     void doubleClickLoadsTheCellsTechs();
     void modelPassesTheTester();
     void changesMarkTheMatrix_data();
     void changesMarkTheMatrix();
+    void exportStartsInDocuments_data();
+    void exportStartsInDocuments();
 
 private:
     MatrixTab* matrix() { return child<MatrixTab>("tabMatrix"); }
@@ -303,6 +306,45 @@ void TestMatrixTab::firstClickSortsDescending() {
         QVERIFY(share <= last);
         last = share;
     }
+    // The HTML page's arrows: down for highest first, up for lowest first,
+    // on the sorted column only; the style's own indicator is not drawn.
+    const QString caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const auto shown = [view](int section) {
+        return view->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE(shown(column), caption + QStringLiteral(" \u25bc"));
+    QCOMPARE(
+        shown(MatrixModel::unitColumn(0)),
+        model->headerData(MatrixModel::unitColumn(0), Qt::Horizontal, Qt::DisplayRole).toString());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shown(column), caption + QStringLiteral(" \u25b2"));
+}
+
+void TestMatrixTab::summaryColumnsFirst() {
+    open();
+    QVERIFY(runMatrix());
+    // The shares are seen without scrolling past every unit's column.
+    auto* view = child<QTableView>("matrixView");
+    const MatrixModel* model = matrix()->model();
+    QVERIFY(model->unitColumns() > 1);
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Win share"));
+    QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Both damage"));
+    QCOMPARE(view->horizontalHeader()->logicalIndexAt(1), 0);
+    // The unit columns follow, in the order of the side-2 units.
+    for (int c = 0; c < model->unitColumns(); ++c) {
+        const MatrixUnit& unit = model->columnUnit(c);
+        QCOMPARE(
+            view->model()->headerData(MatrixModel::SummaryColumns + c, Qt::Horizontal).toString(),
+            window->matchup().catalog()->At(unit.Civ, unit.Unit).Name);
+        const MatrixCell* cell = model->cell(0, c);
+        QVERIFY(cell);
+        QCOMPARE(
+            view->model()->index(0, MatrixModel::SummaryColumns + c).data().toString(),
+            QStringLiteral("%1 : %2").arg(cell->Battle.survivors1).arg(cell->Battle.survivors2));
+    }
 }
 
 void TestMatrixTab::noKindTickedRunsNothing() {
@@ -351,7 +393,7 @@ void TestMatrixTab::doubleClickLoadsTheCellsTechs() {
         for (int c = 0; c < model->unitColumns(); ++c) {
             const MatrixCell* cell = model->cell(r, c);
             QVERIFY(cell && cell->Ok);
-            emit view->doubleClicked(view->model()->index(r, c));
+            emit view->doubleClicked(view->model()->index(r, model->unitColumn(c)));
             const Matchup& matchup = window->matchup();
             QCOMPARE(matchup.side(Side::One).AppliedTechs.value_or(QStringList()), cell->Techs1);
             QCOMPARE(matchup.side(Side::Two).AppliedTechs.value_or(QStringList()), cell->Techs2);
@@ -438,6 +480,9 @@ void TestMatrixTab::changesMarkTheMatrix() {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected.data());
     const QString status = child<QLabel>("lblMatrixStatus")->text();
+    // It says where it wrote.
+    QVERIFY2(status.startsWith(QStringLiteral("Exported to ") + QDir::toNativeSeparators(path)),
+             qPrintable(status));
     QCOMPARE(status.contains(QStringLiteral("as it was run: the range box or the value weights "
                                             "have changed since")),
              stale);
@@ -446,6 +491,48 @@ void TestMatrixTab::changesMarkTheMatrix() {
     QVERIFY(runMatrix());
     QVERIFY(!matrix()->isStale());
     QVERIFY(label->isHidden());
+}
+
+void TestMatrixTab::exportStartsInDocuments_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QString>("folder"); // under the home folder
+    QTest::newRow("documents folder") << true << false << "Documents";
+    QTest::newRow("no documents folder: home") << false << false << "";
+    QTest::newRow("after an export: its folder") << true << true << "exports";
+}
+
+void TestMatrixTab::exportStartsInDocuments() {
+    QFETCH(bool, documents);
+    QFETCH(bool, exported);
+    QFETCH(QString, folder);
+    // A home of the test's own, without a list of the user's folders.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    if (documents)
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    open();
+    if (exported) {
+        QVERIFY(runMatrix());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("exports")));
+        QVERIFY(matrix()->exportMatrix(home.filePath(QStringLiteral("exports/first.html"))));
+    }
+    const QString start = matrix()->exportStartPath();
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    // Never the program's folder or the working folder.
+    QCOMPARE(
+        QDir::cleanPath(start),
+        QDir::cleanPath(QDir(home.path())
+                            .filePath((folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
+                                      QStringLiteral("matrix.csv"))));
 }
 
 QTEST_MAIN(TestMatrixTab)

@@ -57,9 +57,9 @@ private:
     // The names of the series the legend shows.
     static QStringList legendNames(OutcomeCurve* curve) {
         QStringList names;
-        for (QLegendMarker* marker : curve->chart()->legend()->markers())
-            if (marker->isVisible())
-                names.append(marker->label());
+        if (curve->legendShown())
+            for (const LegendEntry& entry : curve->legendEntries())
+                names.append(entry.name);
         return names;
     }
 };
@@ -82,7 +82,7 @@ void TestOutcomeCurve::emptyCurveSaysNoBreakEven() {
     auto* curve = child<OutcomeCurve>("curve");
     QVERIFY(curve->isEmpty());
     QCOMPARE(curve->chart()->title(), QStringLiteral("No break-even yet"));
-    QVERIFY(!curve->chart()->legend()->isVisible());
+    QVERIFY(!curve->legendShown());
     for (QAbstractAxis* axis : curve->chart()->axes())
         QVERIFY(!axis->isVisible());
     for (QAbstractSeries* series : curve->chart()->series()) {
@@ -96,7 +96,7 @@ void TestOutcomeCurve::emptyCurveSaysNoBreakEven() {
 
     QVERIFY(findBreakEven());
     QVERIFY(!curve->isEmpty());
-    QVERIFY(curve->chart()->legend()->isVisible());
+    QVERIFY(curve->legendShown());
     for (QAbstractAxis* axis : curve->chart()->axes())
         QVERIFY(axis->isVisible());
 }
