@@ -17,7 +17,8 @@ namespace {
 const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
 
 // "Name hp damage range speed flags quantity": hack damage only and no armour,
-// so a hit deals exactly its damage; flags "-", "F" (flying) or "S" (at sea).
+// so a hit deals exactly its damage; flags "-", "F" (flying), "S" (at sea) or
+// "S2" (AtSea 2: neither at sea nor on land).
 ArmyGroup group(const QString& spec) {
     const QStringList f = spec.split(QLatin1Char(' '));
     Q_ASSERT(f.size() == 7);
@@ -29,7 +30,7 @@ ArmyGroup group(const QString& spec) {
     u.EffRange = f[3].toFloat();
     u.Speed = u.EffSpeed = f[4].toFloat();
     u.Flying = f[5] == QLatin1String("F") ? 1 : 0;
-    u.AtSea = f[5] == QLatin1String("S") ? 1 : 0;
+    u.AtSea = f[5] == QLatin1String("S") ? 1 : f[5] == QLatin1String("S2") ? 2 : 0;
     u.Bonus = QStringLiteral("none");
     ArmyGroup g;
     g.Unit = u;
@@ -534,6 +535,24 @@ private slots:
                                << "Axe 60 8 0 5 - 20" << qint64(7);
         QTest::newRow("flyer") << "Hawk 40 5 0 4 F 3"
                                << "Axe 60 8 0 5 - 2" << qint64(1000);
+        // Records no shipped unit has.
+        QTest::newRow("hit points 0 at the start") << "Zero 0 5 0 4 - 3"
+                                                   << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("negative hit points and damage") << "Neg -5 -3 2 4 - 3"
+                                                        << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("damage not a number") << "Nan 40 nan 4 4 - 3"
+                                             << "Axe 60 0 0 5 - 2" << qint64(1000);
+        QTest::newRow("a short-range side that does not move")
+            << "Bow 40 0 16 4 - 3"
+            << "Still 60 8 0 0 - 2" << qint64(1000);
+        QTest::newRow("a short-range side that moves away") << "Bow 40 1 16 4 - 3"
+                                                            << "Back 60 8 0 -2 - 2" << qint64(1000);
+        QTest::newRow("AtSea 2 against a melee ship") << "Odd 40 5 0 4 S2 3"
+                                                      << "Ram 60 8 0 5 S 2" << qint64(1000);
+        QTest::newRow("a ranged ship against land") << "Ship 40 5 6 4 S 3"
+                                                    << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("infinite range") << "Far 40 5 inf 4 - 3"
+                                        << "Axe 60 8 0 5 - 2" << qint64(1000);
     }
     void oneGroupReportIsTheOneGroupReport() {
         QFETCH(QString, side1);
@@ -553,7 +572,9 @@ private slots:
                      {}};
         one.Separator = a.Separator;
         one.Now = a.Now;
-        QCOMPARE(ArmySetupOf(one), a);
+        // A record that is not a number is not equal to itself: the set-ups
+        // are compared by what they fight.
+        QCOMPARE(armycompare::armyReport(ArmySetupOf(one)), armycompare::armyReport(a));
         QCOMPARE(armycompare::armyReport(a, limit), armycompare::oneGroupReport(one, limit));
         QString what;
         QVERIFY2(armycompare::same(FightBattle(one), FightArmies(a), &what), qPrintable(what));
