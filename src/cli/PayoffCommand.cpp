@@ -3,6 +3,8 @@
 #include "Options.h"
 #include "Setup.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
+#include "analysis/compute/ArmyPayoff.h"
 #include "analysis/compute/Payoff.h"
 #include "analysis/compute/PayoffSurvey.h"
 #include "analysis/formats/PayoffText.h"
@@ -21,6 +23,8 @@ struct PayoffOptions {
     QCommandLineOption data = DataOption();
     SideOptions side1 = SideOptionsOf(1);
     SideOptions side2 = SideOptionsOf(2);
+    QCommandLineOption army2 = ArmyOption(2);
+    QCommandLineOption army1 = CandidateArmyOption();
     QCommandLineOption techs2 = TechSetOption(2);
     QCommandLineOption budget{QStringLiteral("budget"),
                               QStringLiteral("The whole civilization of --civ1 instead of one "
@@ -47,8 +51,9 @@ struct PayoffOptions {
     QCommandLineOption lenient = LenientOption();
 
     QList<QCommandLineOption> all() const {
-        return {data,  side1.civ, side1.unit, side2.civ, side2.unit, side2.qty, techs2, budget, age,
-                kind2, type2,     jobs,       noRange,   weights,    json,      format, lenient};
+        return {data,    side1.civ, side1.unit, side2.civ, side2.unit, side2.qty, army2,
+                techs2,  budget,    age,        kind2,     type2,      jobs,      noRange,
+                weights, json,      format,     lenient,   army1};
     }
 };
 
@@ -73,9 +78,63 @@ QString Written(PayoffFormat format, const std::vector<PayoffRow>& rows) {
     return PayoffTable(rows);
 }
 
-// One unit against side 2's group.
+// The rows in the format asked, each figure checked; a row that could not be
+// fought fails the command after the table.
+int Report(const std::vector<PayoffRow>& rows, const QString& name1, const QString& name2,
+           PayoffFormat format, QTextStream& out, QTextStream& err) {
+    if (rows.empty())
+        err << Program << "payoff: " << name1 << " can take no tech against " << name2
+            << ": the table is empty\n";
+    const PayoffRow* failed = nullptr;
+    for (const PayoffRow& r : rows) {
+        const QString who = QStringLiteral(" (%1)").arg(r.Tech);
+        if (!CheckValue(r.TechCost, QStringLiteral("the tech cost") + who, err) ||
+            (r.HasNet() &&
+             (!CheckValue(r.ValueSaved(), QStringLiteral("the value saved") + who, err) ||
+              !CheckValue(r.Net(), QStringLiteral("the net") + who, err))))
+            return DataError;
+        if (!r.Ok && !failed)
+            failed = &r;
+    }
+    out << Written(format, rows);
+    if (failed) {
+        err << Program << "payoff: " << failed->Tech
+            << " could not be fought: " << OneLine(failed->Message) << '\n';
+        return DataError;
+    }
+    return Success;
+}
+
+// One unit against an army of several groups.
+int RunArmy(const Setup& setup, int civ1, int unit1, const Army& army2, const TechSet& set2,
+            bool simRange, const ValueWeights& weights, PayoffFormat format, QTextStream& out,
+            QTextStream& err) {
+    const Catalog& catalog = setup.catalog();
+    ArmyPayoffQuery q;
+    q.Civ1 = civ1;
+    q.Unit1 = unit1;
+    q.Army2 = army2;
+    q.Techs2 = set2;
+    q.Weights = weights;
+    q.SimRange = simRange;
+    q.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
+    std::vector<PayoffRow> rows;
+    QString message;
+    const ArmyBuild::Error error = ComputeArmyPayoff(catalog, setup.techs(), q, &rows, &message);
+    if (error != ArmyBuild::None) {
+        err << Program << OneLine(message) << '\n';
+        return error == ArmyBuild::UnknownTech || error == ArmyBuild::BadArmy ? UsageError
+                                                                              : DataError;
+    }
+    return Report(rows, catalog.At(civ1, unit1).Name, ArmyGroupsText(catalog, army2), format, out,
+                  err);
+}
+
+// One unit against side 2's group or army.
 int RunOne(const QCommandLineParser& parser, const PayoffOptions& o, const ValueWeights& weights,
            PayoffFormat format, QTextStream& out, QTextStream& err) {
+    if (const int st = CheckAnalysisArmies(parser, o.army1, o.army2, o.side2, err); st != Success)
+        return st;
     if (!parser.isSet(o.side1.civ) || !parser.isSet(o.side1.unit)) {
         err << Program << "--civ1 and --unit1 are needed, or --civ1 and --budget (see --help)\n";
         return UsageError;
@@ -83,11 +142,14 @@ int RunOne(const QCommandLineParser& parser, const PayoffOptions& o, const Value
     SideArgs side1;
     side1.civ = parser.value(o.side1.civ);
     side1.unit = parser.value(o.side1.unit);
-    const std::optional<SideArgs> side2 = ReadSideArgs(parser, o.side2, 2, err);
+    const bool asArmy = parser.isSet(o.army2);
+    const std::optional<SideArgs> side2 =
+        asArmy ? SideArgs() : ReadSideArgs(parser, o.side2, 2, err);
     if (!side2)
         return UsageError;
     if (parser.values(o.side2.civ).size() > 1) {
-        err << Program << "--civ2 is given once for one unit of side 2 (see --help)\n";
+        err << Program << "--civ2 is given once for "
+            << (asArmy ? "side 2's army" : "one unit of side 2") << " (see --help)\n";
         return UsageError;
     }
     SideArgs sides[2] = {side1, *side2};
@@ -108,6 +170,26 @@ int RunOne(const QCommandLineParser& parser, const PayoffOptions& o, const Value
     const int unit1 = FindUnitOrSay(catalog, civ1, sides[0].unit, 1, err);
     if (unit1 < 0)
         return UsageError;
+    if (asArmy) {
+        const int civ2 =
+            FindCivOrSay(catalog, parser.value(o.side2.civ), QStringLiteral(" for side 2"), err);
+        if (civ2 < 0)
+            return UsageError;
+        const std::optional<Army> army2 = ArmyOfText(catalog, civ2, parser.value(o.army2), 2, err);
+        if (!army2)
+            return UsageError;
+        if (army2->Groups.size() > 1) {
+            if (const int st = LoadTechs(setup, dataDir, err); st != Success)
+                return st;
+            return RunArmy(setup, civ1, unit1, *army2, set2, !parser.isSet(o.noRange), weights,
+                           format, out, err);
+        }
+        // An army of one group is the group: the same battles, notes and words.
+        const ArmyPick& group = army2->Groups.front();
+        sides[1].civ = parser.value(o.side2.civ);
+        sides[1].unit = catalog.At(civ2, group.Unit).Name;
+        sides[1].qty = QString::number(group.Quantity);
+    }
     if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
         return st;
     if (const int st = LoadTechs(setup, dataDir, err); st != Success)
@@ -130,28 +212,7 @@ int RunOne(const QCommandLineParser& parser, const PayoffOptions& o, const Value
     q.Weights = weights;
     q.SimRange = battle.SimRange;
     q.Separator = battle.Separator;
-    const std::vector<PayoffRow> rows = ComputePayoff(setup.techs(), q);
-    if (rows.empty())
-        err << Program << "payoff: " << setup.name(1) << " can take no tech against "
-            << setup.name(2) << ": the table is empty\n";
-    const PayoffRow* failed = nullptr;
-    for (const PayoffRow& r : rows) {
-        const QString who = QStringLiteral(" (%1)").arg(r.Tech);
-        if (!CheckValue(r.TechCost, QStringLiteral("the tech cost") + who, err) ||
-            (r.HasNet() &&
-             (!CheckValue(r.ValueSaved(), QStringLiteral("the value saved") + who, err) ||
-              !CheckValue(r.Net(), QStringLiteral("the net") + who, err))))
-            return DataError;
-        if (!r.Ok && !failed)
-            failed = &r;
-    }
-    out << Written(format, rows);
-    if (failed) {
-        err << Program << "payoff: " << failed->Tech
-            << " could not be fought: " << OneLine(failed->Message) << '\n';
-        return DataError;
-    }
-    return Success;
+    return Report(ComputePayoff(setup.techs(), q), setup.name(1), setup.name(2), format, out, err);
 }
 
 // Every unit of a civilization against every enemy unit at a budget.
@@ -244,6 +305,12 @@ int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream
             "is missing) and the smallest quantity of side 2 (1 to 100) at which the net is "
             "above 0. Rows with a net come first, best first; the others follow in the order "
             "of the upgrades, all last.\n"
+            "With --army2 in place of --unit2 and --qty2, side 2 is an army: each tech is "
+            "ticked where the upgrades list it against some group of the army, the break-evens "
+            "are fought against the whole army and the tech cost is counted as an army counts "
+            "its side's. The smallest paying fight is then the army scaled so that its largest "
+            "group has N units (1 to 100), each other group in proportion, rounded to the "
+            "nearest whole number (a half up) and at least 1; it is shown as that N.\n"
             "With --budget, for every unit of --civ1 and every tech it can take, over every "
             "enemy unit at that budget (--age keeps both sides' units of that age or earlier): the "
             "matchups in which its upgrades list the tech, those "
@@ -278,9 +345,9 @@ int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return UsageError;
 
     const bool survey = parser.isSet(o.budget);
-    const QString wrong =
-        survey ? Given(parser, {&o.side1.unit, &o.side2.unit, &o.side2.qty, &o.techs2})
-               : Given(parser, {&o.age, &o.kind2, &o.type2, &o.jobs});
+    const QString wrong = survey ? Given(parser, {&o.side1.unit, &o.side2.unit, &o.side2.qty,
+                                                  &o.army2, &o.techs2, &o.army1})
+                                 : Given(parser, {&o.age, &o.kind2, &o.type2, &o.jobs});
     if (!wrong.isEmpty()) {
         err << Program
             << (survey ? "--budget takes every unit of --civ1 against every enemy unit: leave "

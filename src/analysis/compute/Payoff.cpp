@@ -131,14 +131,18 @@ std::vector<PayoffRow> ComputePayoff(const TechCatalog& catalog, const PayoffQue
         rows.push_back(row);
     }
 
+    SortPayoffRows(&rows);
+    return rows;
+}
+
+void SortPayoffRows(std::vector<PayoffRow>* rows) {
     // A stable sort keeps box order among equal nets and inside the groups.
     auto group = [](const PayoffRow& r) { return !r.Ok ? 2 : r.HasNet() ? 0 : 1; };
-    std::stable_sort(rows.begin(), rows.end(), [&](const PayoffRow& a, const PayoffRow& b) {
+    std::stable_sort(rows->begin(), rows->end(), [&](const PayoffRow& a, const PayoffRow& b) {
         if (group(a) != group(b))
             return group(a) < group(b);
         return group(a) == 0 && a.Net() > b.Net();
     });
-    return rows;
 }
 
 bool PayoffNetCurve(const TechCatalog& catalog, const PayoffQuery& query, const PayoffRow& row,

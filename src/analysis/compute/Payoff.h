@@ -82,6 +82,8 @@ bool PayoffBreakEven(const PayoffQuery& query, const UnitTechs& techs1, int quan
 // techs); then the rows without one in box order, "all" last among them;
 // last the rows whose battle could not be set up.
 std::vector<PayoffRow> ComputePayoff(const TechCatalog& catalog, const PayoffQuery& query);
+// Rows in box order into the order above.
+void SortPayoffRows(std::vector<PayoffRow>* rows);
 
 // The net at every side-2 quantity 1..100 (index quantity − 1): nothing where
 // a break-even is missing. For one row's tech, as the window's chart draws
