@@ -78,8 +78,6 @@ int ReadMatrixOptions(const QCommandLineParser& parser, const MatrixOptions& o, 
 int ReadJobs(const QCommandLineParser& parser, const QCommandLineOption& jobs, MatrixQuery* query,
              QTextStream& err);
 
-// --armyN GROUPS: a side's groups front to back, in place of --unitN and --qtyN.
-QCommandLineOption ArmyOption(int side);
 // --army1 where side 1 is one group, the candidate: taken only to be refused.
 QCommandLineOption CandidateArmyOption();
 

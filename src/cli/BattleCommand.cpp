@@ -38,16 +38,6 @@ struct BattleArgs {
     bool lenient = false;
 };
 
-QCommandLineOption armyOption(int side) {
-    return QCommandLineOption(
-        QStringLiteral("army%1").arg(side),
-        QStringLiteral("The groups of side %1, front to back, in place of --unit%1 and --qty%1: "
-                       "\"20 Pikeman, 10 Bowman\". A group is a quantity from 1 to 100, blanks "
-                       "and a unit's name (either case); at most 8 groups, each unit once.")
-            .arg(side),
-        QStringLiteral("GROUPS"));
-}
-
 Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     StartParser(parser,
@@ -87,7 +77,7 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
                        "side is given by --armyN or the battle by --setup: rounds, winner, "
                        "survivors, groups (unit, quantity and survivors of each) and hitDamage "
                        "of every group on every enemy group."));
-    const QCommandLineOption armies[] = {armyOption(1), armyOption(2)};
+    const QCommandLineOption armies[] = {ArmyOption(1), ArmyOption(2)};
     const QCommandLineOption setupFile(
         QStringLiteral("setup"),
         QStringLiteral("Fight the battle a set-up file describes (JSON: \"range\" and the two "

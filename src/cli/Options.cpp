@@ -52,6 +52,16 @@ SideOptions SideOptionsOf(int side) {
     };
 }
 
+QCommandLineOption ArmyOption(int side) {
+    return QCommandLineOption(
+        QStringLiteral("army%1").arg(side),
+        QStringLiteral("The groups of side %1, front to back, in place of --unit%1 and --qty%1: "
+                       "\"20 Pikeman, 10 Bowman\". A group is a quantity from 1 to 100, blanks "
+                       "and a unit's name (either case); at most 8 groups, each unit once.")
+            .arg(side),
+        QStringLiteral("GROUPS"));
+}
+
 QCommandLineOption DataOption() {
     return QCommandLineOption(
         QStringLiteral("data"),

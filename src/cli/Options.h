@@ -44,6 +44,8 @@ struct SideOptions {
     QCommandLineOption techs;
 };
 SideOptions SideOptionsOf(int side);
+// --armyN GROUPS: a side's groups front to back, in place of --unitN and --qtyN.
+QCommandLineOption ArmyOption(int side);
 
 QCommandLineOption DataOption();
 QCommandLineOption NoRangeOption();
