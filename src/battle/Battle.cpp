@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
-#include <QFileInfo>
 
 #include <cmath>
 #include <optional>
@@ -348,29 +347,16 @@ BattleOutcome FightBattle(const BattleSetup& setup, const BattleOptions& options
 BattleOutcome FightBattleToFile(const BattleSetup& setup, const BattlePlan& plan,
                                 const QString& reportPath) {
     BattleOutcome outcome;
-    const QString shown = QDir::toNativeSeparators(reportPath);
-    // A missing file (the first run) is simply created. Only a regular file is
-    // deleted: a device named as the report (kelvador-sim --report) stays.
-    QFile old(reportPath);
-    if (QFileInfo(reportPath).isFile() && !old.remove()) {
-        outcome.message = QStringLiteral("Cannot delete the battle report file %1: %2")
-                              .arg(shown, old.errorString());
+    QFile file;
+    if (!OpenReportFile(&file, reportPath, &outcome.message))
         return outcome;
-    }
-    QFile file(reportPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        outcome.message = QStringLiteral("Cannot create the battle report file %1: %2")
-                              .arg(shown, file.errorString());
-        return outcome;
-    }
     BattleOptions options;
     options.Report = &file;
     outcome = FightBattle(setup, plan, options);
-    file.close();
-    if (outcome.ok && file.error() != QFileDevice::NoError) {
+    QString closing;
+    if (!CloseReportFile(&file, reportPath, &closing) && outcome.ok) {
         outcome.ok = false;
-        outcome.message = QStringLiteral("Cannot write the battle report file %1: %2")
-                              .arg(shown, file.errorString());
+        outcome.message = closing;
     }
     return outcome;
 }

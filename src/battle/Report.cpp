@@ -3,6 +3,9 @@
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>
 
@@ -164,18 +167,27 @@ QString ReportTimeText(const QTime& time) {
 
 QStringList ReportHeaderLines(const QDateTime& now, const QString& qtyText1, const QString& name1,
                               const QString& qtyText2, const QString& name2) {
+    return ReportHeaderLinesOf(now, qtyText1 + QLatin1Char(' ') + name1,
+                               qtyText2 + QLatin1Char(' ') + name2);
+}
+
+QStringList ReportHeaderLinesOf(const QDateTime& now, const QString& side1, const QString& side2) {
     return {QStringLiteral("Date : ") + ReportDateText(now.date()),
             QStringLiteral("Time : ") + ReportTimeText(now.time()),
             QString(),
-            QStringLiteral("A battle between ") + qtyText1 + QLatin1Char(' ') + name1 +
-                QStringLiteral(" and ") + qtyText2 + QLatin1Char(' ') + name2,
+            QStringLiteral("A battle between ") + side1 + QStringLiteral(" and ") + side2,
             QString(),
             QStringLiteral("Stats : ")};
 }
 
 QStringList StatsBlockLines(const UnitRecord& unit, float bonusMultiplier,
                             const QString& currentTech) {
-    return {
+    return GroupStatsBlockLines(unit, FloatText(bonusMultiplier), currentTech, {});
+}
+
+QStringList GroupStatsBlockLines(const UnitRecord& unit, const QString& bonusText,
+                                 const QString& currentTech, const QStringList& againstLines) {
+    QStringList lines{
         QStringLiteral(" * ") + unit.Name,
         statLine("Hack Damage   : ", FloatText(unit.EffHackDmg), FloatText(unit.HackDmg)),
         statLine("Pierce Damage : ", FloatText(unit.EffPierceDmg), FloatText(unit.PierceDmg)),
@@ -186,10 +198,22 @@ QStringList StatsBlockLines(const UnitRecord& unit, float bonusMultiplier,
         statLine("Hitpoints     : ", FloatText(unit.EffHP), FloatText(unit.HP)),
         statLine("Range         : ", FloatText(unit.EffRange), IntText(unit.Range)),
         statLine("Speed         : ", FloatText(unit.EffSpeed), FloatText(unit.Speed)),
-        tab() + QStringLiteral("Bonus         : ") + FloatText(bonusMultiplier),
+        tab() + QStringLiteral("Bonus         : ") + bonusText,
         tab() + QStringLiteral("Upgrades      : ") + currentTech,
-        QString(),
     };
+    lines << againstLines << QString();
+    return lines;
+}
+
+QString AgainstLine(const QString& enemyName, const QString& currentTech) {
+    return tab() + QStringLiteral("Against ") + enemyName + QStringLiteral(" : ") + currentTech;
+}
+
+QString BonusAgainstText(const QList<float>& multipliers, const QStringList& enemyNames) {
+    QStringList parts;
+    for (qsizetype i = 0; i < multipliers.size() && i < enemyNames.size(); ++i)
+        parts << FloatText(multipliers.at(i)) + QStringLiteral(" against ") + enemyNames.at(i);
+    return parts.join(QStringLiteral(", "));
 }
 
 QString FlyingNote(const QString& nameA, const QString& nameB) {
@@ -264,17 +288,39 @@ QString DrawLine(qint64 rounds) {
            (rounds == 1 ? QStringLiteral(" round") : QStringLiteral(" rounds"));
 }
 
+QStringList SurvivorTitleLines() {
+    return {QString(), QStringLiteral("Survivors :"), QString()};
+}
+
+QString GroupSurvivorLine(const QString& name, const QString& qtyText, qint64 survivors) {
+    return QStringLiteral(" * ") + name + QStringLiteral(" (") + qtyText + QStringLiteral(") : ") +
+           IntText(survivors) +
+           (survivors == 1 ? QStringLiteral(" unit left") : QStringLiteral(" units left"));
+}
+
 QStringList CostTitleLines() {
     return {QString(), QStringLiteral("Cost :"), QString()};
 }
 
 QStringList CostBlockLines(const UnitRecord& unit, const QString& qtyText, double quantity,
                            const TechCosts& tech) {
+    ResourceTotals totals;
+    QStringList lines = UnitCostLines(unit, qtyText, quantity, &totals);
+    return lines + TechTotalCostLines(tech, totals);
+}
+
+QStringList UnitCostLines(const UnitRecord& unit, const QString& qtyText, double quantity,
+                          ResourceTotals* totals) {
     const double food = quantity * static_cast<double>(unit.CostFood);
     const double wood = quantity * static_cast<double>(unit.CostWood);
     const double gold = quantity * static_cast<double>(unit.CostGold);
     const double favor = quantity * static_cast<double>(unit.CostFavor);
     const double pop = quantity * static_cast<double>(unit.CostPop);
+    totals->Food += food;
+    totals->Wood += wood;
+    totals->Gold += gold;
+    totals->Favor += favor;
+    totals->Pop += pop;
     return {
         QStringLiteral(" * ") + unit.Name + QStringLiteral(" (") + qtyText + QStringLiteral(")"),
         tab() + QStringLiteral("Food  : ") + DoubleText(food),
@@ -283,6 +329,11 @@ QStringList CostBlockLines(const UnitRecord& unit, const QString& qtyText, doubl
         tab() + QStringLiteral("Favor : ") + DoubleText(favor),
         tab() + QStringLiteral("Pop   : ") + DoubleText(pop),
         QString(),
+    };
+}
+
+QStringList TechTotalCostLines(const TechCosts& tech, const ResourceTotals& units) {
+    return {
         QStringLiteral(" * Tech (total)"),
         tab() + QStringLiteral("Food  : ") + IntText(tech.Food),
         tab() + QStringLiteral("Wood  : ") + IntText(tech.Wood),
@@ -290,11 +341,15 @@ QStringList CostBlockLines(const UnitRecord& unit, const QString& qtyText, doubl
         tab() + QStringLiteral("Favor : ") + IntText(tech.Favor),
         QString(),
         QStringLiteral(" * Total"),
-        tab() + QStringLiteral("Food  : ") + DoubleText(food + static_cast<double>(tech.Food)),
-        tab() + QStringLiteral("Wood  : ") + DoubleText(wood + static_cast<double>(tech.Wood)),
-        tab() + QStringLiteral("Gold  : ") + DoubleText(gold + static_cast<double>(tech.Gold)),
-        tab() + QStringLiteral("Favor : ") + DoubleText(favor + static_cast<double>(tech.Favor)),
-        tab() + QStringLiteral("Pop   : ") + DoubleText(pop), // techs cost no population
+        tab() + QStringLiteral("Food  : ") +
+            DoubleText(units.Food + static_cast<double>(tech.Food)),
+        tab() + QStringLiteral("Wood  : ") +
+            DoubleText(units.Wood + static_cast<double>(tech.Wood)),
+        tab() + QStringLiteral("Gold  : ") +
+            DoubleText(units.Gold + static_cast<double>(tech.Gold)),
+        tab() + QStringLiteral("Favor : ") +
+            DoubleText(units.Favor + static_cast<double>(tech.Favor)),
+        tab() + QStringLiteral("Pop   : ") + DoubleText(units.Pop), // techs cost no population
         QString(),
     };
 }
@@ -337,4 +392,32 @@ AttackLineWriter::Piece AttackLineWriter::otherTail(float hitPoints) {
     const qsizetype size = other_.size();
     other_.append(QByteArray(Slack, '\0'));
     return {-1, size};
+}
+
+bool OpenReportFile(QFile* file, const QString& path, QString* message) {
+    const QString shown = QDir::toNativeSeparators(path);
+    // A missing file (the first run) is simply created. Only a regular file is
+    // deleted: a device named as the report (kelvador-sim --report) stays.
+    QFile old(path);
+    if (QFileInfo(path).isFile() && !old.remove()) {
+        *message = QStringLiteral("Cannot delete the battle report file %1: %2")
+                       .arg(shown, old.errorString());
+        return false;
+    }
+    file->setFileName(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        *message = QStringLiteral("Cannot create the battle report file %1: %2")
+                       .arg(shown, file->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool CloseReportFile(QFile* file, const QString& path, QString* message) {
+    file->close();
+    if (file->error() == QFileDevice::NoError)
+        return true;
+    *message = QStringLiteral("Cannot write the battle report file %1: %2")
+                   .arg(QDir::toNativeSeparators(path), file->errorString());
+    return false;
 }

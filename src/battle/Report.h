@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+class QFile;
 class QIODevice;
 
 // Writes the battle report line by line, UTF-8 with CR LF line ends. Lines
@@ -92,10 +94,22 @@ QString ReportTimeText(const QTime& time);
 // The report's opening: date, time, empty, battle line, empty, stats title.
 QStringList ReportHeaderLines(const QDateTime& now, const QString& qtyText1, const QString& name1,
                               const QString& qtyText2, const QString& name2);
+// The same opening with each side as one text: "20 Pikeman, 10 Bowman".
+QStringList ReportHeaderLinesOf(const QDateTime& now, const QString& side1, const QString& side2);
 
 // One side's stats block, the empty line after it included.
 QStringList StatsBlockLines(const UnitRecord& unit, float bonusMultiplier,
                             const QString& currentTech);
+// A group's stats block in an army battle: the bonus line's text as given,
+// and after the upgrades line the lines of AgainstLine.
+QStringList GroupStatsBlockLines(const UnitRecord& unit, const QString& bonusText,
+                                 const QString& currentTech, const QStringList& againstLines);
+// The techs a group takes against one enemy group where they are not its own:
+// "\tAgainst Goat Rider : Sharp Edge, Crawler Bane".
+QString AgainstLine(const QString& enemyName, const QString& currentTech);
+// A group's multipliers against several enemy groups, where they differ:
+// "2 against Goat Rider, 1 against Pebble Hurler".
+QString BonusAgainstText(const QList<float>& multipliers, const QStringList& enemyNames);
 
 // Notes of the no-damage rules: a cannot damage (or reach) b.
 QString FlyingNote(const QString& nameA, const QString& nameB);
@@ -120,12 +134,35 @@ QStringList EndBlockLines();
 QString WinnerLine(const QString& nameW, qint64 survivors, qint64 rounds);
 QString DrawLine(qint64 rounds);
 
+// An army's survivors, group by group: the title, then one line per group
+// (" * Pikeman (20) : 8 units left"), a separator between the sides.
+QStringList SurvivorTitleLines();
+QString GroupSurvivorLine(const QString& name, const QString& qtyText, qint64 survivors);
+
 QStringList CostTitleLines();
 // One side's cost block, the closing empty line included. quantity is the whole
 // number of units that fought; qtyText the text of the side's quantity box.
 QStringList CostBlockLines(const UnitRecord& unit, const QString& qtyText, double quantity,
                            const TechCosts& tech);
+// The pieces of a cost block: each group's units (their costs added to
+// *totals), then the side's techs once and its total.
+struct ResourceTotals {
+    double Food = 0;
+    double Wood = 0;
+    double Gold = 0;
+    double Favor = 0;
+    double Pop = 0;
+};
+QStringList UnitCostLines(const UnitRecord& unit, const QString& qtyText, double quantity,
+                          ResourceTotals* totals);
+QStringList TechTotalCostLines(const TechCosts& tech, const ResourceTotals& units);
 QString SeparatorLine();
+
+// The report file at path: an old regular file there is deleted, a new one
+// created. False with the message naming the file.
+bool OpenReportFile(QFile* file, const QString& path, QString* message);
+// Closes it; false with the message when the closing write failed.
+bool CloseReportFile(QFile* file, const QString& path, QString* message);
 
 // The attack lines of one side's hits in the fast form: every piece of text
 // that does not change from hit to hit is made once, as UTF-8, and each line is

@@ -1,11 +1,15 @@
+#include "ArmySides.h"
 #include "Commands.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Setup.h"
+#include "SetupFile.h"
 
+#include "analysis/compute/ArmySetup.h"
 #include "analysis/compute/SideValue.h"
 #include "platform/AppInfo.h"
 #include "platform/JsonText.h"
+#include "platform/LocaleText.h"
 #include "platform/NumberText.h"
 #include "platform/Quantity.h"
 
@@ -13,6 +17,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 
 namespace cli {
 
@@ -22,11 +27,26 @@ struct BattleArgs {
     QString dataDir;
     bool list = false;
     SideArgs sides[2];
+    // Both sides for an army battle: fought as one when either is given by
+    // groups or a set-up file is read.
+    ArmySideArgs armySides[2];
+    QString setupFile;
+    QString saveSetup;
     bool simRange = true;
     QString report; // "-": standard output; empty: the default report file
     bool json = false;
     bool lenient = false;
 };
+
+QCommandLineOption armyOption(int side) {
+    return QCommandLineOption(
+        QStringLiteral("army%1").arg(side),
+        QStringLiteral("The groups of side %1, front to back, in place of --unit%1 and --qty%1: "
+                       "\"20 Pikeman, 10 Bowman\". A group is a quantity from 1 to 100, blanks "
+                       "and a unit's name (either case); at most 8 groups, each unit once.")
+            .arg(side),
+        QStringLiteral("GROUPS"));
+}
 
 Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
@@ -35,6 +55,8 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
                     "Fights one battle of Kelvador without the window and writes its report.\n"
                     "Example: kelvador-sim --civ1 ardani --unit1 pikeman --qty1 12 "
                     "--civ2 belmori --unit2 \"goat rider\" --qty2 20 --techs1 SharpEdge\n"
+                    "Armies: kelvador-sim --civ1 ardani --army1 \"20 Pikeman, 10 Bowman\" "
+                    "--civ2 belmori --army2 \"12 Goat Rider\"\n"
                     "Analysis commands (each has its own --help):\n"
                     "  kelvador-sim units       every unit with its statistics, costs and techs\n"
                     "  kelvador-sim break-even  how many of side 1 beat side 2\n"
@@ -61,10 +83,26 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print the result as one JSON object: rounds, winner (0 for a draw), "
-                       "survivors, units, hitDamage, value and lost (default weights)."));
+                       "survivors, units, hitDamage, value and lost (default weights). When a "
+                       "side is given by --armyN or the battle by --setup: rounds, winner, "
+                       "survivors, groups (unit, quantity and survivors of each) and hitDamage "
+                       "of every group on every enemy group."));
+    const QCommandLineOption armies[] = {armyOption(1), armyOption(2)};
+    const QCommandLineOption setupFile(
+        QStringLiteral("setup"),
+        QStringLiteral("Fight the battle a set-up file describes (JSON: \"range\" and the two "
+                       "\"sides\", each with \"civ\", \"groups\" and \"techs\"), in place of "
+                       "--civN, --unitN, --qtyN, --armyN, --techsN and --no-range."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption saveSetup(
+        QStringLiteral("save-setup"),
+        QStringLiteral("Write the set-up the other options describe to FILE, in the form "
+                       "--setup reads, once every check has passed and before the battle."),
+        QStringLiteral("FILE"));
     const QCommandLineOption lenient = LenientOption();
-    parser.addOptions({data, list, s1.civ, s1.unit, s1.qty, s1.techs, s2.civ, s2.unit, s2.qty,
-                       s2.techs, noRange, report, json, lenient});
+    parser.addOptions({data, list, s1.civ, s1.unit, s1.qty, armies[0], s1.techs, s2.civ, s2.unit,
+                       s2.qty, armies[1], s2.techs, noRange, setupFile, saveSetup, report, json,
+                       lenient});
     int status = Success;
     if (!Parse(parser, QString(), arguments, out, err, &status))
         return Parsed<BattleArgs>::end(status);
@@ -75,13 +113,54 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
     args.report = parser.value(report);
     args.json = parser.isSet(json);
     args.lenient = parser.isSet(lenient);
+    args.saveSetup = parser.value(saveSetup);
     if (args.list)
         return Parsed<BattleArgs>::run(args);
+    if (parser.isSet(setupFile)) {
+        // The file holds both sides and the range: nothing else may change them.
+        for (const QCommandLineOption& o : {s1.civ, s1.unit, s1.qty, armies[0], s1.techs, s2.civ,
+                                            s2.unit, s2.qty, armies[1], s2.techs, noRange})
+            if (parser.isSet(o)) {
+                err << Program << "--setup and --" << o.names().constFirst()
+                    << " cannot be given together: the set-up file holds both sides and the "
+                       "range\n";
+                return Parsed<BattleArgs>::end(UsageError);
+            }
+        args.setupFile = parser.value(setupFile);
+        return Parsed<BattleArgs>::run(args);
+    }
     for (int side = 1; side <= 2; ++side) {
-        const std::optional<SideArgs> a = ReadSideArgs(parser, side == 1 ? s1 : s2, side, err);
-        if (!a)
-            return Parsed<BattleArgs>::end(UsageError);
-        args.sides[side - 1] = *a;
+        const SideOptions& o = side == 1 ? s1 : s2;
+        const QCommandLineOption& army = armies[side - 1];
+        ArmySideArgs& a = args.armySides[side - 1];
+        if (parser.isSet(army)) {
+            for (const QCommandLineOption& one : {o.unit, o.qty})
+                if (parser.isSet(one)) {
+                    err << Program << "--army" << side << " and --" << one.names().constFirst()
+                        << " cannot be given together: the groups name their units and "
+                           "quantities\n";
+                    return Parsed<BattleArgs>::end(UsageError);
+                }
+            if (!parser.isSet(o.civ)) {
+                err << Program << "--civ" << side << " is needed with --army" << side
+                    << " (see --help)\n";
+                return Parsed<BattleArgs>::end(UsageError);
+            }
+            a.civ = parser.value(o.civ);
+            a.groups = parser.value(army);
+        } else {
+            const std::optional<SideArgs> one = ReadSideArgs(parser, o, side, err);
+            if (!one)
+                return Parsed<BattleArgs>::end(UsageError);
+            args.sides[side - 1] = *one;
+            a.civ = one->civ;
+            a.unit = one->unit;
+            a.qty = one->qty;
+        }
+        a.techsGiven = parser.isSet(o.techs);
+        for (const QString& name : parser.value(o.techs).split(QLatin1Char(',')))
+            if (!name.isEmpty())
+                a.techs.append(name);
     }
     return Parsed<BattleArgs>::run(args);
 }
@@ -152,6 +231,215 @@ bool printBattle(const Setup& setup, const BattleArgs& args, const QString& repo
     return true;
 }
 
+// "Cannot create the battle report file X: why", or for standard output the
+// words every command uses.
+int outputFailure(const OutputFile& file, const char* verb, const char* what, const QString& why,
+                  QTextStream& err) {
+    if (file.isStandardOutput())
+        err << Program << "cannot write standard output: " << why << '\n';
+    else
+        err << Program << verb << " the " << what << ' ' << file.shownName() << ": " << why << '\n';
+    return DataError;
+}
+
+// Opens the report, fights into it and commits it. A battle that fails
+// (message) or a report that cannot be written ends the command.
+int writeReport(OutputFile& report, const std::function<bool(QIODevice*, QString*)>& fight,
+                QTextStream& err) {
+    const char* const what = "battle report file";
+    if (!report.open())
+        return outputFailure(report, "Cannot create", what, report.errorString(), err);
+    QString message;
+    if (!fight(report.device(), &message)) {
+        if (const QString lost = report.writeError(); !lost.isEmpty())
+            return outputFailure(report, "Cannot write", what, lost, err);
+        err << Program << message << '\n';
+        return DataError;
+    }
+    if (!report.commit())
+        return outputFailure(report, "Cannot write", what, report.errorString(), err);
+    return Success;
+}
+
+// --save-setup: written whole through the same safe write as the report,
+// before the battle.
+int saveSetup(const QString& path, const SetupFile& setup, QTextStream& out, QTextStream& err) {
+    out.flush();
+    OutputFile file(path);
+    const char* const what = "set-up file";
+    if (!file.open())
+        return outputFailure(file, "Cannot create", what, file.errorString(), err);
+    const QByteArray bytes = SetupJson(setup);
+    if (file.device()->write(bytes) != bytes.size() || !file.commit())
+        return outputFailure(file, "Cannot write", what,
+                             file.writeError().isEmpty() ? file.errorString() : file.writeError(),
+                             err);
+    return Success;
+}
+
+// The one-group battle's set-up as --save-setup writes it.
+SetupFile savedSetup(const Setup& setup, const BattleSetup& planned, const BattleArgs& args) {
+    SetupFile saved;
+    saved.range = args.simRange;
+    for (int s = 0; s < 2; ++s) {
+        SetupSide& side = saved.sides[s];
+        side.civ = setup.civ(s + 1);
+        side.groups.push_back(
+            {setup.name(s + 1), s == 0 ? planned.Side1.Quantity : planned.Side2.Quantity});
+        side.techsGiven = args.sides[s].techsGiven;
+        side.techs = args.sides[s].techs;
+    }
+    return saved;
+}
+
+// The hit damage of every pair, side by side: [side][group][enemy group].
+JsonArray hitDamageJson(const ArmyResult& r) {
+    JsonArray sides;
+    for (int s = 0; s < 2; ++s) {
+        JsonArray groups;
+        for (int g = 0; g < r.groups[s]; ++g) {
+            JsonArray enemies;
+            for (int h = 0; h < r.groups[1 - s]; ++h)
+                enemies.add(r.hitDamage[s][g][h]);
+            groups.add(enemies);
+        }
+        sides.add(groups);
+    }
+    return sides;
+}
+
+// "20 Pikeman, 10 Bowman": the groups as the report shows their quantities.
+QString groupsText(const ArmySide& side) {
+    QStringList groups;
+    for (const ArmyGroup& group : side.Groups)
+        groups.append(group.QtyText + QLatin1Char(' ') + group.Unit.Name);
+    return groups.join(QStringLiteral(", "));
+}
+
+// False, after saying so, when a value to print is not a number.
+bool printArmies(const ArmySides& sides, const ArmyBattleSetup& battle, const BattleArgs& args,
+                 const QString& reportPath, const ArmyResult& r, QTextStream& out,
+                 QTextStream& err) {
+    // The report shows such a battle as it went; the summary and the JSON
+    // only print numbers.
+    for (int s = 0; s < 2; ++s)
+        for (int g = 0; g < r.groups[s]; ++g)
+            for (int h = 0; h < r.groups[1 - s]; ++h) {
+                const float damage = r.hitDamage[s][g][h];
+                if (!std::isfinite(damage)) {
+                    err << Program << "the hit damage of side " << s + 1 << "'s "
+                        << battle.Sides[s].Groups[g].Unit.Name << " on side " << 2 - s << "'s "
+                        << battle.Sides[1 - s].Groups[h].Unit.Name << " is "
+                        << (std::isnan(damage) ? "not a number" : "beyond the range of numbers")
+                        << "; see the battle report\n";
+                    return false;
+                }
+            }
+    if (args.json) {
+        JsonArray groups;
+        for (int s = 0; s < 2; ++s) {
+            JsonArray side;
+            for (int g = 0; g < r.groups[s]; ++g) {
+                const SetupGroup& saved = sides.saved.sides[s].groups[static_cast<size_t>(g)];
+                side.add(JsonObject()
+                             .add(QStringLiteral("unit"), saved.unit)
+                             .add(QStringLiteral("quantity"), saved.quantity)
+                             .add(QStringLiteral("survivors"), r.groupSurvivors[s][g]));
+            }
+            groups.add(side);
+        }
+        out << JsonObject()
+                   .add(QStringLiteral("rounds"), r.rounds)
+                   .add(QStringLiteral("winner"), r.winner)
+                   .add(QStringLiteral("survivors"),
+                        JsonArray().add(r.survivors[0]).add(r.survivors[1]))
+                   .add(QStringLiteral("groups"), groups)
+                   .add(QStringLiteral("hitDamage"), hitDamageJson(r))
+                   .text()
+            << '\n';
+        return true;
+    }
+    if (args.report == QLatin1String("-"))
+        return true;
+    for (int s = 0; s < 2; ++s) {
+        QStringList survivors;
+        for (int g = 0; g < r.groups[s]; ++g)
+            survivors.append(battle.Sides[s].Groups[g].Unit.Name + QLatin1Char(' ') +
+                             QString::number(r.groupSurvivors[s][g]));
+        out << "Side " << s + 1 << ": " << groupsText(battle.Sides[s]) << " ("
+            << sides.saved.sides[s].civ << "), survivors " << r.survivors[s] << ": "
+            << survivors.join(QStringLiteral(", ")) << '\n';
+    }
+    if (r.winner == 0)
+        out << "Draw after " << RoundsText(r.rounds) << '\n';
+    else
+        out << "Winner: side " << r.winner << " (" << sides.saved.sides[r.winner - 1].civ
+            << ") after " << RoundsText(r.rounds) << '\n';
+    out << "Report: " << QDir::toNativeSeparators(reportPath) << '\n';
+    return true;
+}
+
+// The battle of two armies, from the options or a set-up file.
+int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStream& err) {
+    ArmySides sides;
+    if (!args.setupFile.isEmpty()) {
+        SetupFile file;
+        QString why;
+        if (!LoadSetupFile(args.setupFile, &file, &why)) {
+            err << Program << QDir::toNativeSeparators(args.setupFile) << ": " << why << '\n';
+            return UsageError;
+        }
+        if (const int status = ArmySidesOf(setup.catalog(), file, args.setupFile, &sides, err);
+            status != Success)
+            return status;
+    } else if (const int status =
+                   ArmySidesOf(setup.catalog(), args.armySides, args.simRange, &sides, err);
+               status != Success) {
+        return status;
+    }
+    if (sides.armies[0].Techs || sides.armies[1].Techs)
+        if (const int status = LoadTechs(setup, args.dataDir, err); status != Success)
+            return status;
+    const ArmyBuild build = BuildArmyBattle(
+        setup.catalog(), setup.techs(), sides.armies[0], sides.armies[1], sides.saved.range,
+        GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime::currentDateTime());
+    if (build.error != ArmyBuild::None) {
+        err << Program << build.message << '\n';
+        return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
+                   ? UsageError
+                   : DataError;
+    }
+    // A side given by --unitN shows its quantity text as the one-group report does.
+    ArmyBattleSetup battle = build.setup;
+    for (int s = 0; s < 2; ++s)
+        if (!sides.qtyTexts[s].isEmpty())
+            battle.Sides[static_cast<size_t>(s)].Groups.front().QtyText = sides.qtyTexts[s];
+    if (!args.saveSetup.isEmpty())
+        if (const int status = saveSetup(args.saveSetup, sides.saved, out, err); status != Success)
+            return status;
+
+    const QString reportPath = args.report.isEmpty() ? ReportPath() : args.report;
+    out.flush(); // what is printed so far comes before a report on standard output
+    OutputFile report(reportPath);
+    ArmyOutcome outcome;
+    if (const int status = writeReport(
+            report,
+            [&](QIODevice* device, QString* message) {
+                ArmyBattleOptions options;
+                options.Report = device;
+                outcome = FightArmies(battle, build.plan, options);
+                *message = outcome.message;
+                return outcome.ok;
+            },
+            err);
+        status != Success)
+        return status;
+    if (!printArmies(sides, battle, args, report.isStandardOutput() ? QString() : reportPath,
+                     outcome.result, out, err))
+        return DataError;
+    return Success;
+}
+
 } // namespace
 
 int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -166,6 +454,8 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
         printList(setup.catalog(), out);
         return Success;
     }
+    if (!args.setupFile.isEmpty() || args.armySides[0].groups || args.armySides[1].groups)
+        return runArmies(setup, args, out, err);
     if (const int status = SetUpSides(setup, args.sides, args.dataDir, err); status != Success)
         return status;
     setup.setSimRange(args.simRange);
@@ -177,30 +467,33 @@ int RunBattleCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return DataError;
     }
 
+    if (!args.saveSetup.isEmpty()) {
+        // Saved only for a battle that can be fought: its bonuses are numbers.
+        BattlePlan plan;
+        if (!PlanBattle(planned, &plan, &message)) {
+            err << Program << message << '\n';
+            return DataError;
+        }
+        if (const int status =
+                saveSetup(args.saveSetup, savedSetup(setup, planned, args), out, err);
+            status != Success)
+            return status;
+    }
+
     const QString reportPath = args.report.isEmpty() ? ReportPath() : args.report;
     out.flush(); // what is printed so far comes before a report on standard output
     OutputFile report(reportPath);
-    // "Cannot create the battle report file X: why", or for standard output
-    // the words every command uses.
-    const auto fail = [&err, &report](const char* verb, const QString& why) {
-        if (report.isStandardOutput())
-            err << Program << "cannot write standard output: " << why << '\n';
-        else
-            err << Program << verb << " the battle report file " << report.shownName() << ": "
-                << why << '\n';
-        return DataError;
-    };
-    if (!report.open())
-        return fail("Cannot create", report.errorString());
-    const BattleOutcome outcome = setup.fight(report.device(), QDateTime::currentDateTime());
-    if (!outcome.ok) {
-        if (const QString lost = report.writeError(); !lost.isEmpty())
-            return fail("Cannot write", lost);
-        err << Program << outcome.message << '\n';
-        return DataError;
-    }
-    if (!report.commit())
-        return fail("Cannot write", report.errorString());
+    BattleOutcome outcome;
+    if (const int status = writeReport(
+            report,
+            [&](QIODevice* device, QString* message) {
+                outcome = setup.fight(device, QDateTime::currentDateTime());
+                *message = outcome.message;
+                return outcome.ok;
+            },
+            err);
+        status != Success)
+        return status;
     if (!printBattle(setup, args, report.isStandardOutput() ? QString() : reportPath,
                      outcome.result, out, err))
         return DataError;

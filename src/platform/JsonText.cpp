@@ -66,6 +66,12 @@ JsonArray& JsonArray::add(const JsonObject& object) {
     return *this;
 }
 
+JsonArray& JsonArray::add(const JsonArray& array) {
+    next();
+    text_ += array.text();
+    return *this;
+}
+
 JsonObject& JsonObject::member(const QString& key, const QString& json) {
     if (!text_.isEmpty())
         text_ += QLatin1Char(',');

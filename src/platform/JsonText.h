@@ -22,6 +22,7 @@ public:
     JsonArray& add(float value);
     JsonArray& add(const QString& text);
     JsonArray& add(const JsonObject& object);
+    JsonArray& add(const JsonArray& array);
 
     bool isEmpty() const { return text_.isEmpty(); }
     QString text() const { return QLatin1Char('[') + text_ + QLatin1Char(']'); }

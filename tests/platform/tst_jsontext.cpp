@@ -68,6 +68,12 @@ private slots:
                    .add(QStringLiteral("cell"), static_cast<qint64>(5000000000))
                    .text()
             << "{\"techs\":[{\"name\":\"A\"},{\"name\":\"B\"}],\"cell\":5000000000}";
+        QTest::newRow("arrays in arrays")
+            << JsonArray()
+                   .add(JsonArray().add(JsonArray().add(1.5f).add(0)).add(JsonArray()))
+                   .add(JsonArray().add(QStringLiteral("x")))
+                   .text()
+            << "[[[1.5,0],[]],[\"x\"]]";
     }
     void objects() {
         QFETCH(QString, text);

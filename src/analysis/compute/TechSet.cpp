@@ -25,14 +25,10 @@ TechSet ParseTechSet(const QString& text) {
     return set;
 }
 
-namespace {
-
-bool namedBy(const TechRecord& tech, const QString& name) {
+bool TechNamedBy(const TechRecord& tech, const QString& name) {
     return tech.Name.compare(name, Qt::CaseInsensitive) == 0 ||
            tech.DisplayName.compare(name, Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog) {
     QStringList unknown;
@@ -42,7 +38,7 @@ QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog) {
     for (const QString& name : set.names) {
         bool known = false;
         for (int i = 0; i < count && !known; ++i)
-            known = namedBy(catalog.Techs[static_cast<size_t>(i)], name);
+            known = TechNamedBy(catalog.Techs[static_cast<size_t>(i)], name);
         if (!known)
             unknown.append(name);
     }
@@ -51,37 +47,40 @@ QStringList UnknownTechNames(const TechSet& set, const TechCatalog& catalog) {
 
 UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
                        const TechCatalog& catalog) {
+    if (set.kind == TechSet::None)
+        return ApplyShownTechs(set, unit, {}, enemy);
+    return ApplyShownTechs(
+        set, unit, ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ), enemy);
+}
+
+UnitTechs ApplyShownTechs(const TechSet& set, const UnitRecord& unit,
+                          const std::vector<TechRecord>& shown, const UnitRecord& enemy) {
     UnitTechs result;
     result.unit = unit;
-    Accumulators acc;                // opening and SET together zero all of them
-    std::vector<TechRecord> applied; // the techs SET applied, in box order
-    if (set.kind != TechSet::None) {
-        const std::vector<TechRecord> shown =
-            ListTechs(catalog, unit.TechList, enemy.Name, enemy.UnitType, enemy.Civ);
-        // A unit whose dialog lists nothing offers no SET.
-        if (!shown.empty()) {
-            std::vector<TechRecord> ticked;
-            for (const TechRecord& tech : shown) {
-                bool tick = set.kind == TechSet::All;
-                for (int k = 0; !tick && k < set.names.size(); ++k)
-                    tick = namedBy(tech, set.names.at(k));
-                if (tick)
-                    ticked.push_back(tech);
-            }
-            // SET judges the restriction again; against the enemy the list was
-            // built for it always admits, as it does in the window.
-            SetTechs chosen = ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
-            acc = chosen.Effects;
-            result.costs = chosen.Costs;
-            result.names = chosen.Names;
-            result.currentTech = chosen.CurrentTech;
-            result.unit.TechCode = chosen.Code;
-            applied = std::move(chosen.Applied);
+    Accumulators acc; // opening and SET together zero all of them
+    // A unit whose dialog lists nothing offers no SET.
+    if (set.kind != TechSet::None && !shown.empty()) {
+        std::vector<TechRecord> ticked;
+        for (const TechRecord& tech : shown) {
+            bool tick = set.kind == TechSet::All;
+            for (int k = 0; !tick && k < set.names.size(); ++k)
+                tick = TechNamedBy(tech, set.names.at(k));
+            if (tick)
+                ticked.push_back(tech);
         }
+        // SET judges the restriction again; against the enemy the list was
+        // built for it always admits, as it does in the window.
+        SetTechs chosen = ApplySetRule(ticked, enemy.Name, enemy.UnitType, enemy.Civ, false);
+        acc = chosen.Effects;
+        result.costs = chosen.Costs;
+        result.names = chosen.Names;
+        result.currentTech = chosen.CurrentTech;
+        result.unit.TechCode = chosen.Code;
+        result.applied = std::move(chosen.Applied);
     }
     result.ok = ComputeEffectiveStats(result.unit, acc);
     if (!result.ok)
-        result.overflowTech = OverflowingTech(unit, applied);
+        result.overflowTech = OverflowingTech(unit, result.applied);
     return result;
 }
 

@@ -9,9 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // "none", "all" (either case) or names separated by ","; blanks around a name
 // and empty elements are dropped, so "" is a list that ticks nothing.
 TechSet ParseTechSet(const QString& text);
+
+// Whether a listed name ticks the tech's box: its Name or display name, in
+// either case.
+bool TechNamedBy(const TechRecord& tech, const QString& name);
 
 // The listed names that no tech of the catalog carries as Name or display
 // name (either case): most likely typing errors.
@@ -29,6 +35,7 @@ struct UnitTechs {
                          // empty when no SET happened (set none, or nothing listed)
     // Where ok is false: the Name of the tech that took the unit out of range.
     QString overflowTech;
+    std::vector<TechRecord> applied; // the techs SET applied, in box order
 };
 
 // The techs of a set for unit against enemy. The dialog lists the techs of the
@@ -40,6 +47,10 @@ struct UnitTechs {
 // lists nothing gets no SET.
 UnitTechs ApplyTechSet(const TechSet& set, const UnitRecord& unit, const UnitRecord& enemy,
                        const TechCatalog& catalog);
+// The same with the boxes the dialog shows given (ListTechs against enemy, or
+// fewer); SET judges each ticked tech against enemy.
+UnitTechs ApplyShownTechs(const TechSet& set, const UnitRecord& unit,
+                          const std::vector<TechRecord>& shown, const UnitRecord& enemy);
 
 // Both units of a matchup with their sets, each judged against the other.
 struct MatchupTechs {
