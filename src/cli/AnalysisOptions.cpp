@@ -1,7 +1,11 @@
 #include "AnalysisOptions.h"
 
+#include "ArmyText.h"
 #include "Setup.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
+#include "catalog/Catalog.h"
+#include "platform/LocaleText.h"
 #include "rules/TechCatalog.h"
 
 namespace cli {
@@ -83,6 +87,66 @@ std::optional<UnitFilter> FilterOf(const QCommandLineParser& parser, const QComm
     return filter;
 }
 
+QCommandLineOption ArmyOption(int side) {
+    return QCommandLineOption(
+        QStringLiteral("army%1").arg(side),
+        QStringLiteral("The groups of side %1, front to back, in place of --unit%1 and --qty%1: "
+                       "\"20 Pikeman, 10 Bowman\". A group is a quantity from 1 to 100, blanks "
+                       "and a unit's name (either case); at most 8 groups, each unit once.")
+            .arg(side),
+        QStringLiteral("GROUPS"));
+}
+
+QCommandLineOption CandidateArmyOption() {
+    QCommandLineOption option(QStringLiteral("army1"), QString(), QStringLiteral("GROUPS"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+int CheckAnalysisArmies(const QCommandLineParser& parser, const QCommandLineOption& army1,
+                        const QCommandLineOption& army2, const SideOptions& side2,
+                        QTextStream& err) {
+    if (parser.isSet(army1)) {
+        err << Program
+            << "--army1 cannot be given here: side 1 is one group, the quantity "
+               "searched (see --help)\n";
+        return UsageError;
+    }
+    if (!parser.isSet(army2))
+        return Success;
+    for (const QCommandLineOption& one : {side2.unit, side2.qty})
+        if (parser.isSet(one)) {
+            err << Program << "--army2 and --" << one.names().constFirst()
+                << " cannot be given together: the groups name their units and quantities\n";
+            return UsageError;
+        }
+    if (!parser.isSet(side2.civ)) {
+        err << Program << "--civ2 is needed with --army2 (see --help)\n";
+        return UsageError;
+    }
+    return Success;
+}
+
+std::optional<Army> ArmyOfText(const Catalog& catalog, int civ, const QString& groups, int side,
+                               QTextStream& err) {
+    const QStringList units = FillUnitList(catalog, side, civ);
+    const ArmyText parsed = ParseArmyText(groups, [&units](const QString& name) {
+        for (int j = 0; j < units.size(); ++j)
+            if (units.at(j).compare(name, Qt::CaseInsensitive) == 0)
+                return j;
+        return -1;
+    });
+    if (!parsed.ok()) {
+        err << Program << ArmyTextMessage(parsed, side, catalog.CivEntries.at(civ), units) << '\n';
+        return std::nullopt;
+    }
+    Army army;
+    army.Civ = civ;
+    for (const ArmyGroupText& group : parsed.groups)
+        army.Groups.push_back({group.unitIndex, group.quantity});
+    return army;
+}
+
 QCommandLineOption ScanOptions::scanTechs(int side) {
     return QCommandLineOption(
         QStringLiteral("techs%1").arg(side),
@@ -94,10 +158,72 @@ QCommandLineOption ScanOptions::scanTechs(int side) {
         QStringLiteral("LIST|all|none"));
 }
 
+namespace {
+
+// Side 1's unit against side 2's army: the sides by the army rules, each
+// group's techs judged against each enemy group.
+int readArmyScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
+                 QTextStream& err) {
+    const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
+    if (!side1)
+        return UsageError;
+    const QString dataDir = DataDirOf(parser);
+    Setup setup;
+    if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
+        return st;
+    const Catalog& catalog = setup.catalog();
+    Army armies[2];
+    armies[0].Civ = FindCivOrSay(catalog, side1->civ, QStringLiteral(" for side 1"), err);
+    if (armies[0].Civ < 0)
+        return UsageError;
+    const int unit1 = FindUnitOrSay(catalog, armies[0].Civ, side1->unit, 1, err);
+    if (unit1 < 0)
+        return UsageError;
+    armies[0].Groups = {{unit1, 1}};
+    const int civ2 =
+        FindCivOrSay(catalog, parser.value(o.side2.civ), QStringLiteral(" for side 2"), err);
+    if (civ2 < 0)
+        return UsageError;
+    const std::optional<Army> army2 = ArmyOfText(catalog, civ2, parser.value(o.army2), 2, err);
+    if (!army2)
+        return UsageError;
+    armies[1] = *army2;
+    TechSet sets[2];
+    const QCommandLineOption* techs[2] = {&o.techs1, &o.techs2};
+    for (int k = 0; k < 2; ++k)
+        if (parser.isSet(*techs[k]))
+            sets[k] = ParseTechSet(parser.value(*techs[k]));
+    if (sets[0].kind != TechSet::None || sets[1].kind != TechSet::None) {
+        if (const int st = LoadTechs(setup, dataDir, err); st != Success)
+            return st;
+    }
+    ArmyBuild build = BuildArmyBattle(catalog, setup.techs(), armies[0], sets[0], armies[1],
+                                      sets[1], !parser.isSet(o.noRange),
+                                      GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime());
+    if (build.error != ArmyBuild::None) {
+        err << Program << OneLine(build.message) << '\n';
+        return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
+                   ? UsageError
+                   : DataError;
+    }
+    scan->army = std::move(build);
+    scan->name1 = catalog.At(armies[0].Civ, unit1).Name;
+    scan->name2 = ArmyGroupsText(catalog, armies[1]);
+    return Success;
+}
+
+} // namespace
+
 int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan, QTextStream& err) {
     const std::optional<ValueWeights> w = WeightsOf(parser, o.weights, err);
     if (!w)
         return UsageError;
+    if (const int st = CheckAnalysisArmies(parser, o.army1, o.army2, o.side2, err); st != Success)
+        return st;
+    if (parser.isSet(o.army2)) {
+        scan->weights = *w;
+        return readArmyScan(parser, o, scan, err);
+    }
     const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
     if (!side1)
         return UsageError;

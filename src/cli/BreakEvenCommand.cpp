@@ -1,6 +1,7 @@
 #include "AnalysisOptions.h"
 #include "Commands.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
 #include "analysis/compute/BreakEven.h"
 #include "analysis/types/Outcome.h"
 #include "platform/JsonText.h"
@@ -11,8 +12,10 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
     QCommandLineParser parser;
     StartParser(parser,
                 QStringLiteral("The smallest quantity (1 to 100) of side 1 that beats side 2, with "
-                               "everything else as in the single battle. When neither side can "
-                               "damage the other, there is no fight and no quantity wins.\n"
+                               "everything else as in the single battle; side 2 may be an army "
+                               "(--army2), its value then its groups' and its techs'. When "
+                               "neither side can damage the other, there is no fight and no "
+                               "quantity wins.\n"
                                "Example: kelvador-sim break-even --civ1 ardani --unit1 pikeman "
                                "--civ2 belmori --unit2 \"goat rider\" --qty2 20"));
     const ScanOptions scanOptions;
@@ -30,7 +33,10 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
         return st;
     QString message;
     BreakEvenResult found;
-    if (!FindBreakEven(scan.battle, 1, scan.weights, &found, &message)) {
+    const bool found1 = scan.army ? FindArmyBreakEven(scan.army->setup, scan.army->plan,
+                                                      scan.weights, &found, &message)
+                                  : FindBreakEven(scan.battle, 1, scan.weights, &found, &message);
+    if (!found1) {
         err << Program << message << '\n';
         return DataError;
     }
@@ -52,7 +58,9 @@ int RunBreakEvenCommand(const QStringList& arguments, QTextStream& out, QTextStr
             .add(QStringLiteral("outcome"), QString(OutcomeText(OutcomeOf(r))));
         out << o.text() << '\n';
     } else {
-        out << BreakEvenSentence(scan.battle, 1, found, NumberStyle::Plain) << '\n';
+        out << (scan.army ? BreakEvenSentence(name1, name2, 1, found, NumberStyle::Plain)
+                          : BreakEvenSentence(scan.battle, 1, found, NumberStyle::Plain))
+            << '\n';
     }
     return Success;
 }

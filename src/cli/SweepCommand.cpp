@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Options.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
 #include "analysis/compute/BreakEven.h"
 #include "analysis/compute/Sweep.h"
 #include "analysis/types/Outcome.h"
@@ -12,7 +13,8 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     QCommandLineParser parser;
     StartParser(parser,
                 QStringLiteral("The outcome curve: side 1 at every quantity from 1 to 100 against "
-                               "side 2's group, everything else as in the single battle. One CSV "
+                               "side 2's group or army (--army2), everything else as in the single "
+                               "battle. One CSV "
                                "row per quantity: qty1, winner (1, 2, or 0 for a draw), the "
                                "survivors of both sides, rounds, the value of both groups (techs "
                                "included), the value each lost, and the outcome: 1, 2, draw, or "
@@ -33,7 +35,10 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return st;
     QString message;
     std::vector<SweepRow> rows;
-    if (!SweepQuantities(scan.battle, scan.weights, &rows, &message)) {
+    const bool swept = scan.army ? SweepArmyQuantities(scan.army->setup, scan.army->plan,
+                                                       scan.weights, &rows, &message)
+                                 : SweepQuantities(scan.battle, scan.weights, &rows, &message);
+    if (!swept) {
         err << Program << OneLine(message) << '\n';
         return DataError;
     }
@@ -49,7 +54,10 @@ int RunSweepCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         out << (asJson ? SweepJsonLine(row) : SweepCsvRow(row));
     // The hit damage is the same at every quantity: all rows or none are no fight.
     if (!rows.empty() && IsNoFight(rows.front().Battle))
-        err << Program << NoFightSentence(scan.battle, 1, NumberStyle::Plain) << '\n';
+        err << Program
+            << (scan.army ? NoFightSentence(scan.name1, scan.name2)
+                          : NoFightSentence(scan.battle, 1, NumberStyle::Plain))
+            << '\n';
     return Success;
 }
 

@@ -33,14 +33,27 @@ bool FindBreakEven(const BattleSetup& setup, int searchedSide, const ValueWeight
     return true;
 }
 
+namespace {
+
+QString groupText(const Combatant& side, NumberStyle style) {
+    return IntText(side.Quantity, style) + QLatin1Char(' ') + side.Unit.Name;
+}
+
+} // namespace
+
 QString BreakEvenSentence(const BattleSetup& setup, int searchedSide, const BreakEvenResult& r,
                           NumberStyle style) {
-    if (r.noFight)
-        return NoFightSentence(setup, searchedSide, style);
     const bool one = searchedSide == 1;
-    const QString& mine = (one ? setup.Side1 : setup.Side2).Unit.Name;
-    const Combatant& other = one ? setup.Side2 : setup.Side1;
-    const QString against = IntText(other.Quantity, style) + QLatin1Char(' ') + other.Unit.Name;
+    return BreakEvenSentence((one ? setup.Side1 : setup.Side2).Unit.Name,
+                             groupText(one ? setup.Side2 : setup.Side1, style), searchedSide, r,
+                             style);
+}
+
+QString BreakEvenSentence(const QString& mine, const QString& against, int searchedSide,
+                          const BreakEvenResult& r, NumberStyle style) {
+    if (r.noFight)
+        return NoFightSentence(mine, against);
+    const bool one = searchedSide == 1;
     if (!r.found)
         return QStringLiteral("No quantity of ") + mine + QStringLiteral(" up to 100 beats ") +
                against;
@@ -58,9 +71,12 @@ QString BreakEvenSentence(const BattleSetup& setup, int searchedSide, const Brea
 }
 
 QString NoFightSentence(const BattleSetup& setup, int searchedSide, NumberStyle style) {
-    const Combatant& mine = searchedSide == 1 ? setup.Side1 : setup.Side2;
-    const Combatant& other = searchedSide == 1 ? setup.Side2 : setup.Side1;
-    return mine.Unit.Name + QStringLiteral(" against ") + IntText(other.Quantity, style) +
-           QLatin1Char(' ') + other.Unit.Name +
+    const bool one = searchedSide == 1;
+    return NoFightSentence((one ? setup.Side1 : setup.Side2).Unit.Name,
+                           groupText(one ? setup.Side2 : setup.Side1, style));
+}
+
+QString NoFightSentence(const QString& mine, const QString& against) {
+    return mine + QStringLiteral(" against ") + against +
            QStringLiteral(": no fight: neither can damage the other");
 }

@@ -34,7 +34,12 @@ bool FindBreakEven(const BattleSetup& setup, int searchedSide, const ValueWeight
 // other". setup is the one the scan was given.
 QString BreakEvenSentence(const BattleSetup& setup, int searchedSide, const BreakEvenResult& result,
                           NumberStyle style);
+// The same with the searched side's unit Name and the other side as a player
+// reads it: "20 Goat Rider", or an army's "20 Goat Rider, 10 Pebble Hurler".
+QString BreakEvenSentence(const QString& mine, const QString& against, int searchedSide,
+                          const BreakEvenResult& result, NumberStyle style);
 // "Pikeman against 4 Prow Ram: no fight: neither can damage the other", seen
 // from side searchedSide: what the break-even scan and the sweep say when no
 // quantity fights.
 QString NoFightSentence(const BattleSetup& setup, int searchedSide, NumberStyle style);
+QString NoFightSentence(const QString& mine, const QString& against);

@@ -1,5 +1,7 @@
 #include "Counters.h"
 
+#include "analysis/compute/ArmyAnalysis.h"
+#include "analysis/compute/ArmySetup.h"
 #include "analysis/compute/BreakEven.h"
 #include "analysis/types/MatrixUnit.h"
 #include "platform/JsonText.h"
@@ -10,8 +12,81 @@
 #include <atomic>
 #include <thread>
 
+namespace {
+
+void takeScan(const BreakEvenResult& found, CounterRow* row) {
+    row->Found = found.found;
+    row->NoFight = found.noFight;
+    row->Quantity = found.quantity;
+    row->Battle = found.battle;
+    row->Value1 = found.value1;
+    row->Value2 = found.value2;
+}
+
+// The set with only the listed names that some group of army is offered
+// against some group of enemy: a candidate or a pair that does not list a tech
+// simply does not tick it.
+TechSet offeredOnly(const TechSet& set, const Catalog& catalog, const TechCatalog& techs,
+                    const Army& army, const Army& enemy) {
+    if (set.kind != TechSet::Listed)
+        return set;
+    const std::vector<TechRecord> offered = ArmyOfferedTechs(catalog, techs, army, enemy);
+    TechSet kept;
+    kept.kind = TechSet::Listed;
+    for (const QString& name : set.names)
+        if (std::any_of(offered.begin(), offered.end(),
+                        [&name](const TechRecord& t) { return TechNamedBy(t, name); }))
+            kept.names.append(name);
+    return kept;
+}
+
+// The Names of the techs a set applies to the groups of army, each judged
+// against each group of enemy, in the order first applied.
+QStringList appliedNames(const TechSet& set, const Catalog& catalog, const TechCatalog& techs,
+                         const Army& army, const Army& enemy) {
+    QStringList names;
+    for (const ArmyPick& g : army.Groups)
+        for (const ArmyPick& h : enemy.Groups)
+            for (const QString& name : ApplyTechSet(set, catalog.At(army.Civ, g.Unit),
+                                                    catalog.At(enemy.Civ, h.Unit), techs)
+                                           .names)
+                if (!names.contains(name))
+                    names.append(name);
+    return names;
+}
+
+CounterRow fightArmyCounter(const Catalog& catalog, const TechCatalog& techs,
+                            const CounterQuery& query, const MatrixUnit& candidate) {
+    CounterRow row;
+    row.Unit = candidate;
+    Army mine;
+    mine.Civ = candidate.Civ;
+    mine.Groups = {{candidate.Unit, 1}};
+    const Army& enemy = *query.Army2;
+    const TechSet set1 = offeredOnly(query.Techs1, catalog, techs, mine, enemy);
+    const TechSet set2 = offeredOnly(query.Techs2, catalog, techs, enemy, mine);
+    row.Techs1 = appliedNames(set1, catalog, techs, mine, enemy);
+    row.Techs2 = appliedNames(set2, catalog, techs, enemy, mine);
+    const ArmyBuild build = BuildArmyBattle(catalog, techs, mine, set1, enemy, set2, query.SimRange,
+                                            query.Separator, QDateTime());
+    if (build.error != ArmyBuild::None) {
+        row.Message = build.message;
+        return row;
+    }
+    BreakEvenResult found;
+    row.Ok = FindArmyBreakEven(build.setup, build.plan, query.Weights, &found, &row.Message);
+    if (!row.Ok)
+        return row;
+    takeScan(found, &row);
+    return row;
+}
+
+} // namespace
+
 CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const CounterQuery& query,
                         const MatrixUnit& candidate) {
+    if (query.Army2)
+        return fightArmyCounter(catalog, techs, query, candidate);
     CounterRow row;
     row.Unit = candidate;
     const UnitRecord& u1 = catalog.At(candidate.Civ, candidate.Unit);
@@ -33,18 +108,13 @@ CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const 
     row.Ok = FindBreakEven(setup, 1, query.Weights, &found, &row.Message);
     if (!row.Ok)
         return row;
-    row.Found = found.found;
-    row.NoFight = found.noFight;
-    row.Quantity = found.quantity;
-    row.Battle = found.battle;
-    row.Value1 = found.value1;
-    row.Value2 = found.value2;
+    takeScan(found, &row);
     return row;
 }
 
 std::vector<CounterRow> FindCounters(const Catalog& catalog, const TechCatalog& techs,
                                      const CounterQuery& query) {
-    if (!catalog.Has(query.Unit2.Civ, query.Unit2.Unit))
+    if (!query.Army2 && !catalog.Has(query.Unit2.Civ, query.Unit2.Unit))
         return {};
     const std::vector<MatrixUnit> candidates = MatrixUnits(catalog, query.Civs1, query.Filter1);
     std::vector<CounterRow> rows(candidates.size());

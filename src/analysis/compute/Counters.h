@@ -5,6 +5,7 @@
 #include "analysis/compute/TechSet.h"
 #include "analysis/types/NumberStyle.h"
 #include "analysis/types/UnitFilter.h"
+#include "battle/ArmyBattle.h"
 #include "battle/Battle.h"
 #include "catalog/Catalog.h"
 #include "rules/TechCatalog.h"
@@ -13,16 +14,21 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
-// What beats a fixed enemy group, cheapest first: every candidate unit of the
-// side-1 civilizations that the filter admits, at its break-even quantity.
+// What beats a fixed enemy group or army, cheapest first: every candidate unit
+// of the side-1 civilizations that the filter admits, at its break-even
+// quantity.
 struct CounterQuery {
     QList<int> Civs1; // candidate civilizations; empty: all
     UnitFilter Filter1;
     TechSet Techs1;
-    MatrixUnit Unit2; // the enemy
+    MatrixUnit Unit2; // the enemy, when Army2 is absent
     int Quantity2 = 10;
+    // The enemy as an army (its Techs unused: Techs2 holds them); then Unit2
+    // and Quantity2 are not read.
+    std::optional<Army> Army2;
     TechSet Techs2; // the enemy's, judged against each candidate
     ValueWeights Weights;
     bool SimRange = true;
@@ -39,7 +45,7 @@ struct CounterRow {
     int Quantity = 0;     // the break-even quantity; 100 when none wins
     BattleResult Battle;  // of that quantity
     double Value1 = 0;    // the candidate group's value, techs included
-    double Value2 = 0;    // the enemy group's value, techs included
+    double Value2 = 0;    // the enemy group's or army's value, techs included
     QStringList Techs1;   // Names of the techs applied to each side
     QStringList Techs2;
 
@@ -59,6 +65,11 @@ QString CounterNote(const CounterRow& row);
 
 // The counter of one candidate: both sides with their tech sets (each judged
 // against the other unit), then the break-even scan 1..100 against the enemy.
+// Against an army, the candidate is an army of one group and each battle is
+// an army battle: the sets tick, per pair of groups, the listed techs that
+// pair's dialog offers (a name a pair is not offered is no fault), and the
+// techs shown are those applied against any enemy group (or to any enemy
+// group's unit for Techs2), in the order first applied.
 CounterRow FightCounter(const Catalog& catalog, const TechCatalog& techs, const CounterQuery& query,
                         const MatrixUnit& candidate);
 
