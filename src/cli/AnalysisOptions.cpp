@@ -1,7 +1,7 @@
 #include "AnalysisOptions.h"
 
-#include "ArmyText.h"
 #include "Setup.h"
+#include "analysis/formats/ArmyText.h"
 
 #include "analysis/compute/ArmyAnalysis.h"
 #include "catalog/Catalog.h"
