@@ -463,7 +463,8 @@ void TestFrmAnalysis::cancelLeavesWindowUsable() {
     QVERIFY(matrix()->model()->cellsDone() < total);
     QVERIFY(child<QPushButton>("btnCancel")->isEnabled());
     QVERIFY(!child<QPushButton>("btnRun")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(matrix()->model()->cellsDone() > 0, 20000);
+    // Cancelled before the event loop runs again: the whole matrix takes a few
+    // milliseconds on many cores, so waiting for its first cells could see it end.
     child<QPushButton>("btnCancel")->click();
     QVERIFY(finished.wait(30000));
     QVERIFY(!matrix()->running());
