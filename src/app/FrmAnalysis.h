@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class ArmiesTab;
 class BattleTab;
 class BreakEvenTab;
 class CountersTab;
@@ -67,6 +68,7 @@ private:
     BreakEvenTab* m_breakEven = nullptr;
     MatrixTab* m_matrix = nullptr;
     CountersTab* m_counters = nullptr;
+    ArmiesTab* m_armies = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;
