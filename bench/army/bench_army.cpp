@@ -1,8 +1,9 @@
 // Army battles of the shipped data without a report, in thread CPU time: each
 // civilization's first eight units, 100 of each, against the next
 // civilization's, without techs and with every tech; the time per battle, its
-// rounds and hits. Then one group a side, 100 against 100, fought by the army
-// engine and by the one-group engine over the same cells.
+// rounds and hits. Then the floor of a break-even scan against a 4 x 100 army
+// (every candidate at every quantity), and one group a side, 100 against 100,
+// fought by the army engine and by the one-group engine over the same cells.
 #include "analysis/compute/ArmySetup.h"
 #include "analysis/compute/MatrixCells.h"
 #include "battle/ArmyBattle.h"
@@ -96,6 +97,34 @@ int main(int argc, char* argv[]) {
             out << "8 x 100 against 8 x 100" << (withTechs ? " with all techs" : "") << ": mean "
                 << total / battles / 1000 << " us, slowest " << slowest / 1000
                 << " us per battle\n";
+        out.flush();
+    }
+
+    // The floor of a break-even scan against an army: every unit of every
+    // civilization as a group of 1 to 100 against the first four units of
+    // Belmori, 100 each, every quantity fought, on one thread.
+    {
+        const Army enemy = firstUnits(catalog, 1, 4, 100);
+        qint64 battles = 0;
+        const qint64 start = threadNanoseconds();
+        for (int c = 0; c < civs; ++c) {
+            for (int u = 0; u < catalog.UnitCount[static_cast<size_t>(c)]; ++u) {
+                const Army candidate{c, {{u, 1}}, {}};
+                ArmyBuild b = BuildArmyBattle(catalog, techs, candidate, {TechSet::All, {}}, enemy,
+                                              {}, true, QStringLiteral("."), QDateTime());
+                if (b.error != ArmyBuild::None)
+                    continue;
+                for (int q = 1; q <= 100; ++q) {
+                    b.setup.Sides[0].Groups[0].Quantity = q;
+                    FightArmies(b.setup, b.plan);
+                    ++battles;
+                }
+            }
+        }
+        const qint64 spent = threadNanoseconds() - start;
+        out << "every candidate at every quantity 1 to 100 against 4 x 100 (all techs): " << battles
+            << " battles in " << spent / 1000000 << " ms on one thread, "
+            << spent / std::max<qint64>(battles, 1) / 1000 << " us each\n";
         out.flush();
     }
 

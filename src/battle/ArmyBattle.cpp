@@ -127,24 +127,33 @@ template <bool Listed> Volley Engine::volley(int x, const std::array<int, MaxArm
         if (count <= 0)
             continue;
         int t = target(x, g);
-        const float* damage = plan_.Damage[at(x)][at(g)].data();
+        // The target group's state is held here and stored back when it changes.
+        float* units = y.hp.data() + y.offset[at(t)];
+        int last = y.last[at(t)];
+        float damage = plan_.Damage[at(x)][at(g)][at(t)];
         for (int k = 1; k <= count; ++k) {
-            int& last = y.last[at(t)];
-            float& hp = y.hp[at(y.offset[at(t)] + last)];
+            float& hp = units[last];
             const float before = hp;
-            const float after = HitPointsAfterHit(before, damage[t]);
+            const float after = HitPointsAfterHit(before, damage);
             hp = after;
             if (after < before)
                 v.lowered = true;
-            ++v.hits;
             if constexpr (Listed)
                 lines(x, g, t).Write(writer_, k, last + 1, after);
             if (after <= 0 && --last < 0) {
-                if (--y.livingGroups == 0)
-                    break;
+                y.last[at(t)] = -1;
+                if (--y.livingGroups == 0) {
+                    v.hits += k;
+                    return v;
+                }
                 t = target(x, g);
+                units = y.hp.data() + y.offset[at(t)];
+                last = y.last[at(t)];
+                damage = plan_.Damage[at(x)][at(g)][at(t)];
             }
         }
+        y.last[at(t)] = last;
+        v.hits += count;
     }
     return v;
 }
@@ -545,9 +554,23 @@ bool PlanArmyBattle(const ArmyBattleSetup& setup, ArmyBattlePlan* plan, QString*
 
 ArmyOutcome FightArmies(const ArmyBattleSetup& setup, const ArmyBattlePlan& plan,
                         const ArmyBattleOptions& options) {
+    ArmyOutcome outcome;
+    // A plan of other groups, or a quantity changed to one outside 1 to 100
+    // after planning, would take the battle outside its units.
+    for (size_t x = 0; x < 2; ++x) {
+        const std::vector<ArmyGroup>& groups = setup.Sides[x].Groups;
+        bool fits = plan.Groups[x] == static_cast<int>(groups.size());
+        for (const ArmyGroup& g : groups)
+            fits = fits && g.Quantity >= 1 && g.Quantity <= MaxGroupUnits;
+        if (!fits) {
+            outcome.message = QStringLiteral("The plan of the army battle does not fit side %1's "
+                                             "groups")
+                                  .arg(x + 1);
+            return outcome;
+        }
+    }
     ReportWriter writer(options.Report);
     Engine engine(setup, plan, writer, options);
-    ArmyOutcome outcome;
     outcome.result = engine.Run();
     if (writer.Failed()) {
         outcome.message = QStringLiteral("Cannot write %1: %2")

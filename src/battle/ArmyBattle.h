@@ -136,7 +136,9 @@ struct ArmyBattleOptions {
 // groups, or a bonus multiplier is not a number.
 bool PlanArmyBattle(const ArmyBattleSetup& setup, ArmyBattlePlan* plan, QString* message);
 
-// Fights the battle to its end. Fails only when the report cannot be written.
+// Fights the battle to its end. Fails only when the report cannot be written,
+// or when the plan is not one of this set-up's groups (or a quantity was set
+// outside 1 to 100 after planning).
 ArmyOutcome FightArmies(const ArmyBattleSetup& setup, const ArmyBattlePlan& plan,
                         const ArmyBattleOptions& options = {});
 // PlanArmyBattle, then FightArmies.

@@ -17,7 +17,8 @@ namespace {
 const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
 
 // "Name hp damage range speed flags quantity": hack damage only and no armour,
-// so a hit deals exactly its damage; flags "-", "F" (flying) or "S" (at sea).
+// so a hit deals exactly its damage; flags "-", "F" (flying), "S" (at sea) or
+// "S2" (AtSea 2: neither at sea nor on land).
 ArmyGroup group(const QString& spec) {
     const QStringList f = spec.split(QLatin1Char(' '));
     Q_ASSERT(f.size() == 7);
@@ -29,7 +30,7 @@ ArmyGroup group(const QString& spec) {
     u.EffRange = f[3].toFloat();
     u.Speed = u.EffSpeed = f[4].toFloat();
     u.Flying = f[5] == QLatin1String("F") ? 1 : 0;
-    u.AtSea = f[5] == QLatin1String("S") ? 1 : 0;
+    u.AtSea = f[5] == QLatin1String("S") ? 1 : f[5] == QLatin1String("S2") ? 2 : 0;
     u.Bonus = QStringLiteral("none");
     ArmyGroup g;
     g.Unit = u;
@@ -313,6 +314,26 @@ private slots:
         QCOMPARE(outcome.message, message);
     }
 
+    // A plan is made for its set-up's groups: fought with other groups, or a
+    // quantity changed beyond 100 after planning, the battle is refused.
+    void planMustFitTheSetup() {
+        ArmyBattleSetup setup = armies({"A 10 1 0 1 - 100"}, {"B 10 1 0 1 - 2"}, true);
+        ArmyBattlePlan plan;
+        QString message;
+        QVERIFY(PlanArmyBattle(setup, &plan, &message));
+        setup.Sides[1].Groups.push_back(group("C 10 1 0 1 - 1"));
+        QVERIFY(!FightArmies(setup, plan).ok);
+        setup.Sides[1].Groups.pop_back();
+        setup.Sides[0].Groups[0].Quantity = 101;
+        const ArmyOutcome outcome = FightArmies(setup, plan);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("The plan of the army battle does not fit side 1's groups"));
+        // Any quantity from 1 to 100 fits the same plan.
+        setup.Sides[0].Groups[0].Quantity = 1;
+        QVERIFY(FightArmies(setup, plan).ok);
+    }
+
     // A restricted tech applies against the enemy groups it admits only: the
     // group's own record leaves it out, its record against that group has it,
     // and its costs are charged once for the side.
@@ -349,6 +370,24 @@ private slots:
         QVERIFY(blockAt(f.lines,
                         {"\tUpgrades      : Sharp Edge",
                          "\tAgainst Stonebeast : Sharp Edge, Crawler Bane, Beast Hide", ""}) >= 0);
+    }
+
+    // A group offered restricted techs only has no box against every enemy
+    // group; it has had a SET all the same, of nothing, as a dialog with boxes
+    // none of which is ticked.
+    void restrictedTechsOnly() {
+        Catalog catalog = m_catalog;
+        catalog.Units[0][static_cast<size_t>(unitIndex(0, "Spearman"))].TechList =
+            QStringLiteral("CrawlerBane");
+        const ArmyBuild b = BuildArmyBattle(
+            catalog, m_techs, army(0, {{"Spearman", 1}}, QStringList{"Crawler Bane"}),
+            army(1, {{"Bowman", 2}, {"Stonebeast", 1}}, {}), true, QStringLiteral("."), Now);
+        QCOMPARE(b.error, ArmyBuild::None);
+        const ArmyGroup& spear = b.setup.Sides[0].Groups[0];
+        QCOMPARE(spear.CurrentTech, QStringLiteral("None"));
+        QCOMPARE(spear.Against[0].CurrentTech, QString()); // its dialog lists nothing there
+        QCOMPARE(spear.Against[1].CurrentTech, QStringLiteral("Crawler Bane"));
+        QCOMPARE(b.setup.Sides[0].TechCost, (TechCosts{0, 0, 150, 10}));
     }
 
     // A tech line is charged for the most boxes one SET applied: the Guard's
@@ -432,6 +471,26 @@ private slots:
         QCOMPARE(b.message, message);
     }
 
+    // A tech that takes a group's statistics out of the float range stops the
+    // set-up, naming the tech, the group's unit and the enemy group's.
+    void overflowingTech() {
+        Catalog catalog = m_catalog;
+        TechCatalog techs = m_techs;
+        TechRecord& colossal = techs.Techs[static_cast<size_t>(techs.TechCount++)];
+        colossal.Name = colossal.DisplayName = QStringLiteral("Colossal");
+        colossal.HackDmgMultiplier = 3e38f;
+        catalog.Units[0][static_cast<size_t>(unitIndex(0, "Spearman"))].TechList =
+            QStringLiteral("Colossal");
+        const ArmyBuild b = BuildArmyBattle(
+            catalog, techs, army(0, {{"Pikeman", 1}, {"Spearman", 1}}, QStringList{"colossal"}),
+            army(1, {{"Bowman", 2}, {"Stonebeast", 1}}, {}), true, QStringLiteral("."), Now);
+        QCOMPARE(b.error, ArmyBuild::Overflow);
+        QCOMPARE(b.side, 1);
+        QCOMPARE(b.message,
+                 QStringLiteral("The tech Colossal takes the statistics of Spearman against Bowman "
+                                "out of range"));
+    }
+
     // The boxes of every tech some group is offered against some enemy group,
     // each tech line once.
     void offeredTechs() {
@@ -476,6 +535,24 @@ private slots:
                                << "Axe 60 8 0 5 - 20" << qint64(7);
         QTest::newRow("flyer") << "Hawk 40 5 0 4 F 3"
                                << "Axe 60 8 0 5 - 2" << qint64(1000);
+        // Records no shipped unit has.
+        QTest::newRow("hit points 0 at the start") << "Zero 0 5 0 4 - 3"
+                                                   << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("negative hit points and damage") << "Neg -5 -3 2 4 - 3"
+                                                        << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("damage not a number") << "Nan 40 nan 4 4 - 3"
+                                             << "Axe 60 0 0 5 - 2" << qint64(1000);
+        QTest::newRow("a short-range side that does not move")
+            << "Bow 40 0 16 4 - 3"
+            << "Still 60 8 0 0 - 2" << qint64(1000);
+        QTest::newRow("a short-range side that moves away") << "Bow 40 1 16 4 - 3"
+                                                            << "Back 60 8 0 -2 - 2" << qint64(1000);
+        QTest::newRow("AtSea 2 against a melee ship") << "Odd 40 5 0 4 S2 3"
+                                                      << "Ram 60 8 0 5 S 2" << qint64(1000);
+        QTest::newRow("a ranged ship against land") << "Ship 40 5 6 4 S 3"
+                                                    << "Axe 60 8 0 5 - 2" << qint64(1000);
+        QTest::newRow("infinite range") << "Far 40 5 inf 4 - 3"
+                                        << "Axe 60 8 0 5 - 2" << qint64(1000);
     }
     void oneGroupReportIsTheOneGroupReport() {
         QFETCH(QString, side1);
@@ -495,7 +572,9 @@ private slots:
                      {}};
         one.Separator = a.Separator;
         one.Now = a.Now;
-        QCOMPARE(ArmySetupOf(one), a);
+        // A record that is not a number is not equal to itself: the set-ups
+        // are compared by what they fight.
+        QCOMPARE(armycompare::armyReport(ArmySetupOf(one)), armycompare::armyReport(a));
         QCOMPARE(armycompare::armyReport(a, limit), armycompare::oneGroupReport(one, limit));
         QString what;
         QVERIFY2(armycompare::same(FightBattle(one), FightArmies(a), &what), qPrintable(what));

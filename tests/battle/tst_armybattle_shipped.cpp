@@ -7,6 +7,7 @@
 #include "catalog/Catalog.h"
 #include "rules/TechCatalog.h"
 
+#include <QBuffer>
 #include <QTest>
 
 // Every cell of the shipped matrix fought as two armies of one group each is
@@ -110,6 +111,75 @@ private slots:
         }
         QVERIFY(battles > 0);
         QVERIFY(reports > 0);
+    }
+
+    // Mixed armies of the shipped units: the battle is the same with and
+    // without its report, the report lists as many attack lines as the result
+    // counts, and its survivors block gives each group's survivors.
+    void mixedArmiesWithAndWithoutReport() {
+        const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+        int civs = 0;
+        while (civs < Catalog::MaxCivs && m_catalog.UnitCount[static_cast<size_t>(civs)] > 0)
+            ++civs;
+        QVERIFY(civs > 1);
+        const int stride = testsupport::SampleStride();
+        int fought = 0;
+        for (int c1 = 0; c1 < civs; ++c1) {
+            for (int c2 = 0; c2 < civs; ++c2) {
+                for (int groups = 1; groups <= MaxArmyGroups; ++groups) {
+                    if ((c1 + c2 + groups) % stride != 0)
+                        continue;
+                    // Groups from different places of each list, quantities 1 to 100.
+                    Army a1{c1, {}, {}};
+                    Army a2{c2, {}, {}};
+                    const int n1 = m_catalog.UnitCount[static_cast<size_t>(c1)];
+                    const int n2 = m_catalog.UnitCount[static_cast<size_t>(c2)];
+                    for (int g = 0; g < groups && g < n1 && g < n2; ++g) {
+                        a1.Groups.push_back({(g * 5 + c2) % n1, 1 + (g * 37 + c1 * 11) % 100});
+                        a2.Groups.push_back({(g * 3 + c1) % n2, 1 + (g * 53 + c2 * 7) % 100});
+                    }
+                    // A unit that came round twice is left out.
+                    for (Army* a : {&a1, &a2})
+                        for (size_t g = a->Groups.size(); g-- > 1;)
+                            for (size_t e = 0; e < g; ++e)
+                                if (a->Groups[e].Unit == a->Groups[g].Unit) {
+                                    a->Groups.erase(a->Groups.begin() + static_cast<qsizetype>(g));
+                                    break;
+                                }
+                    const TechSet all{TechSet::All, {}};
+                    const ArmyBuild b =
+                        BuildArmyBattle(m_catalog, *m_techs, a1, all, a2, {},
+                                        (c1 + groups) % 2 == 0, QStringLiteral("."), now);
+                    QCOMPARE(b.error, ArmyBuild::None);
+                    QBuffer buffer;
+                    buffer.open(QIODevice::WriteOnly);
+                    ArmyBattleOptions options;
+                    options.Report = &buffer;
+                    const ArmyOutcome listed = FightArmies(b.setup, b.plan, options);
+                    QVERIFY(listed.ok);
+                    QCOMPARE(FightArmies(b.setup, b.plan).result, listed.result);
+                    const QString report = QString::fromUtf8(buffer.data());
+                    qint64 attackLines = 0;
+                    for (const QString& line : report.split(QStringLiteral("\r\n")))
+                        attackLines += line.startsWith(QLatin1Char('\t')) &&
+                                       line.contains(QStringLiteral(" deals "));
+                    QCOMPARE(attackLines, listed.result.attackLines);
+                    if (a1.Groups.size() > 1 || a2.Groups.size() > 1) {
+                        for (int x = 0; x < 2; ++x) {
+                            const ArmySide& side = b.setup.Sides[static_cast<size_t>(x)];
+                            for (size_t g = 0; g < side.Groups.size(); ++g) {
+                                const int left =
+                                    listed.result.groupSurvivors[static_cast<size_t>(x)][g];
+                                QVERIFY(report.contains(GroupSurvivorLine(
+                                    side.Groups[g].Unit.Name, side.Groups[g].QtyText, left)));
+                            }
+                        }
+                    }
+                    ++fought;
+                }
+            }
+        }
+        QVERIFY(fought > 0);
     }
 };
 

@@ -242,6 +242,12 @@ ArmyBuild BuildArmyBattle(const Catalog& catalog, const TechCatalog& techs, cons
                                                    : ApplyShownTechs(*sets[x], mine[g],
                                                                      shownAgainstAll(side.shown[g]),
                                                                      enemies.front()));
+            // A group whose dialog offers a SET against some enemy group has
+            // had one, even when no box is listed against every enemy group.
+            if (side.own.back().currentTech.isEmpty() && sets[x]->kind != TechSet::None)
+                for (const auto& boxes : side.shown[g])
+                    if (!boxes.empty())
+                        side.own.back().currentTech = QStringLiteral("None");
             if (!side.own.back().ok)
                 return fail(ArmyBuild::Overflow, TechOverflowMessage(mine[g].Name, names(enemies),
                                                                      side.own.back().overflowTech));

@@ -28,7 +28,7 @@ struct ArmyBuild {
         BadBonus     // a bonus multiplier that is not a number
     };
     Error error = None;
-    int side = 0;    // 1 or 2: the side at fault; 0 for none
+    int side = 0;    // 1 or 2: the side at fault; 0 for none and for a bad bonus
     QString message; // one line naming the side, group, unit or tech
     ArmyBattleSetup setup;
     ArmyBattlePlan plan;
