@@ -160,46 +160,38 @@ QCommandLineOption ScanOptions::scanTechs(int side) {
 
 namespace {
 
-// Side 1's unit against side 2's army: the sides by the army rules, each
-// group's techs judged against each enemy group.
-int readArmyScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
-                 QTextStream& err) {
-    const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
-    if (!side1)
-        return UsageError;
-    const QString dataDir = DataDirOf(parser);
-    Setup setup;
-    if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
-        return st;
-    const Catalog& catalog = setup.catalog();
-    Army armies[2];
-    armies[0].Civ = FindCivOrSay(catalog, side1->civ, QStringLiteral(" for side 1"), err);
+// Side 1's unit (its civilization and unit checked) and side 2's army.
+bool scanArmies(const Catalog& catalog, const SideArgs& side1, const QString& civ2,
+                const QString& groups, Army (&armies)[2], QTextStream& err) {
+    armies[0].Civ = FindCivOrSay(catalog, side1.civ, QStringLiteral(" for side 1"), err);
     if (armies[0].Civ < 0)
-        return UsageError;
-    const int unit1 = FindUnitOrSay(catalog, armies[0].Civ, side1->unit, 1, err);
+        return false;
+    const int unit1 = FindUnitOrSay(catalog, armies[0].Civ, side1.unit, 1, err);
     if (unit1 < 0)
-        return UsageError;
+        return false;
     armies[0].Groups = {{unit1, 1}};
-    const int civ2 =
-        FindCivOrSay(catalog, parser.value(o.side2.civ), QStringLiteral(" for side 2"), err);
-    if (civ2 < 0)
-        return UsageError;
-    const std::optional<Army> army2 = ArmyOfText(catalog, civ2, parser.value(o.army2), 2, err);
+    const int civ = FindCivOrSay(catalog, civ2, QStringLiteral(" for side 2"), err);
+    if (civ < 0)
+        return false;
+    const std::optional<Army> army2 = ArmyOfText(catalog, civ, groups, 2, err);
     if (!army2)
-        return UsageError;
+        return false;
     armies[1] = *army2;
-    TechSet sets[2];
-    const QCommandLineOption* techs[2] = {&o.techs1, &o.techs2};
-    for (int k = 0; k < 2; ++k)
-        if (parser.isSet(*techs[k]))
-            sets[k] = ParseTechSet(parser.value(*techs[k]));
+    return true;
+}
+
+// Side 1's unit against an army of several groups: each group's techs judged
+// against each enemy group.
+int readArmyScan(Setup& setup, const QString& dataDir, const Army (&armies)[2],
+                 const TechSet (&sets)[2], bool simRange, Scan* scan, QTextStream& err) {
     if (sets[0].kind != TechSet::None || sets[1].kind != TechSet::None) {
         if (const int st = LoadTechs(setup, dataDir, err); st != Success)
             return st;
     }
-    ArmyBuild build = BuildArmyBattle(catalog, setup.techs(), armies[0], sets[0], armies[1],
-                                      sets[1], !parser.isSet(o.noRange),
-                                      GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime());
+    const Catalog& catalog = setup.catalog();
+    ArmyBuild build =
+        BuildArmyBattle(catalog, setup.techs(), armies[0], sets[0], armies[1], sets[1], simRange,
+                        GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime());
     if (build.error != ArmyBuild::None) {
         err << Program << OneLine(build.message) << '\n';
         return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
@@ -207,7 +199,7 @@ int readArmyScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* s
                    : DataError;
     }
     scan->army = std::move(build);
-    scan->name1 = catalog.At(armies[0].Civ, unit1).Name;
+    scan->name1 = catalog.At(armies[0].Civ, armies[0].Groups.front().Unit).Name;
     scan->name2 = ArmyGroupsText(catalog, armies[1]);
     return Success;
 }
@@ -220,24 +212,23 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
         return UsageError;
     if (const int st = CheckAnalysisArmies(parser, o.army1, o.army2, o.side2, err); st != Success)
         return st;
-    if (parser.isSet(o.army2)) {
-        scan->weights = *w;
-        return readArmyScan(parser, o, scan, err);
-    }
+    const bool asArmy = parser.isSet(o.army2);
     const std::optional<SideArgs> side1 = ReadSideArgs(parser, o.side1, 1, err, false);
     if (!side1)
         return UsageError;
-    const std::optional<SideArgs> side2 = ReadSideArgs(parser, o.side2, 2, err);
+    const std::optional<SideArgs> side2 =
+        asArmy ? SideArgs() : ReadSideArgs(parser, o.side2, 2, err);
     if (!side2)
         return UsageError;
     SideArgs sides[2] = {*side1, *side2};
     sides[0].qty = QStringLiteral("1"); // scanned
     bool all[2] = {false, false};
+    TechSet sets[2];
     const QCommandLineOption* techs[2] = {&o.techs1, &o.techs2};
     for (int k = 0; k < 2; ++k) {
         if (!parser.isSet(*techs[k]))
             continue;
-        const TechSet set = ParseTechSet(parser.value(*techs[k]));
+        const TechSet set = sets[k] = ParseTechSet(parser.value(*techs[k]));
         // A list is ticked by name as for a single battle.
         sides[k].techsGiven = set.kind == TechSet::Listed;
         sides[k].techs = set.names;
@@ -248,6 +239,20 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
     Setup setup;
     if (const int st = LoadData(setup, dataDir, parser.isSet(o.lenient), err); st != Success)
         return st;
+    scan->weights = *w;
+    if (asArmy) {
+        Army armies[2];
+        if (!scanArmies(setup.catalog(), *side1, parser.value(o.side2.civ), parser.value(o.army2),
+                        armies, err))
+            return UsageError;
+        if (armies[1].Groups.size() > 1)
+            return readArmyScan(setup, dataDir, armies, sets, !parser.isSet(o.noRange), scan, err);
+        // An army of one group is the group: the same battles, notes and words.
+        const ArmyPick& group = armies[1].Groups.front();
+        sides[1].civ = parser.value(o.side2.civ);
+        sides[1].unit = setup.catalog().At(armies[1].Civ, group.Unit).Name;
+        sides[1].qty = QString::number(group.Quantity);
+    }
     if (const int st = SetUpSides(setup, sides, dataDir, err); st != Success)
         return st;
     if (all[0] || all[1]) {
@@ -266,7 +271,6 @@ int ReadScan(const QCommandLineParser& parser, const ScanOptions& o, Scan* scan,
         err << Program << OneLine(message) << '\n';
         return DataError;
     }
-    scan->weights = *w;
     scan->name1 = setup.name(1);
     scan->name2 = setup.name(2);
     return Success;

@@ -18,6 +18,7 @@ class TestAnalysisCommands : public QObject {
     using Run = simtest::Run;
 
     static QString dataDir() { return QStringLiteral(KELVADOR_TEST_DATA "/cli-worked-example"); }
+    static QString shipped() { return QStringLiteral(KELVADOR_PROGRAM_DIR "/data"); }
 
     static Run sim(const QStringList& arguments) { return simtest::sim(arguments); }
 
@@ -390,7 +391,8 @@ private slots:
         QVERIFY2(lines[1].startsWith("0,Westmarch,Bowman,2,Westmarch,Bowman,3,"), lines[1]);
         QVERIFY2(lines[1].left(lines[1].lastIndexOf(',')).endsWith(",Fletching,"), lines[1]);
         QVERIFY2(lines[4].left(lines[4].lastIndexOf(',')).endsWith(",SharperAxes,"), lines[4]);
-        QVERIFY2(lines[3].left(lines[3].lastIndexOf(',')).endsWith(",SharperAxes-ThickHide,"), lines[3]);
+        QVERIFY2(lines[3].left(lines[3].lastIndexOf(',')).endsWith(",SharperAxes-ThickHide,"),
+                 lines[3]);
 
         const Run summary = sim(QStringList(base) << "--format"
                                                   << "summary");
@@ -431,6 +433,175 @@ private slots:
                  "westmarch", "--unit2", "axeman", "--techs1", "SharperAxes"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("do not list a tech named \"SharperAxes\""), run.err);
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // An army of one group is the group: the same bytes on both streams and
+    // the same exit status, whatever the command and its options.
+    void oneGroupArmyIsTheGroup_data() {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList counters{"counters", "--data", shipped(), "--civ2", "belmori"};
+        const QStringList scan{"--data",  shipped(), "--civ1", "ardani",
+                               "--unit1", "pikeman", "--civ2", "belmori"};
+        QTest::newRow("counters") << counters;
+        QTest::newRow("counters, json, all techs") << (QStringList(counters) << "--json"
+                                                                             << "--techs1"
+                                                                             << "all"
+                                                                             << "--techs2"
+                                                                             << "all");
+        QTest::newRow("counters, listed techs, no range, a filter")
+            << (QStringList(counters) << "--techs1"
+                                      << "Sharp Edge,IronShoes"
+                                      << "--techs2"
+                                      << "IronShoes"
+                                      << "--no-range"
+                                      << "--kind1"
+                                      << "land"
+                                      << "--top"
+                                      << "12");
+        QTest::newRow("break-even") << (QStringList{"break-even"} + scan);
+        QTest::newRow("break-even, json, all techs")
+            << (QStringList{"break-even"} + scan << "--json"
+                                                 << "--techs1"
+                                                 << "all"
+                                                 << "--techs2"
+                                                 << "all");
+        QTest::newRow("sweep") << (QStringList{"sweep"} + scan);
+        QTest::newRow("sweep, json, listed techs, no range")
+            << (QStringList{"sweep"} + scan << "--json"
+                                            << "--techs1"
+                                            << "SharpEdge"
+                                            << "--no-range");
+    }
+    void oneGroupArmyIsTheGroup() {
+        QFETCH(QStringList, arguments);
+        const Run group = sim(QStringList(arguments) << "--unit2"
+                                                     << "goat rider"
+                                                     << "--qty2"
+                                                     << "20");
+        const Run army = sim(QStringList(arguments) << "--army2"
+                                                    << "20 Goat Rider");
+        QCOMPARE(group.status, 0);
+        QVERIFY(!group.out.isEmpty());
+        QCOMPARE(army.status, group.status);
+        QCOMPARE(army.out, group.out);
+        QCOMPARE(army.err, group.err);
+    }
+
+    // Against an army each counters row is what break-even says for that
+    // candidate, and break-even names the army.
+    void countersAgainstAnArmyAreBreakEvens_data() {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("techs2");
+        QTest::newRow("axemen behind bowmen") << "2 Bowman, 3 axeman"
+                                              << "";
+        QTest::newRow("a flyer in front, upgraded") << "2 Crag Hawk, 3 Axeman, 2 Bowman"
+                                                    << "SharperAxes,Fletching";
+    }
+    void countersAgainstAnArmyAreBreakEvens() {
+        QFETCH(QString, groups);
+        QFETCH(QString, techs2);
+        QStringList enemy{"--civ2", "westmarch", "--army2", groups};
+        if (!techs2.isEmpty())
+            enemy << "--techs2" << techs2;
+        const QJsonArray rows = counters(enemy);
+        QCOMPARE(rows.size(), 4);
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            const QStringList be{
+                "break-even",          "--data", dataDir(), "--civ1", "westmarch", "--unit1",
+                row["unit"].toString()};
+            const Run json = sim(be + enemy << "--json");
+            QCOMPARE(json.status, 0);
+            const QJsonObject expected = QJsonDocument::fromJson(json.out).object();
+            QCOMPARE(row["quantity"], expected["quantity"]);
+            QCOMPARE(row["survivors"], expected["survivors"]);
+            QCOMPARE(row["rounds"], expected["rounds"]);
+            QCOMPARE(row["value"], expected["value"].toArray()[0]);
+            QCOMPARE(row["ratio"].toDouble(), expected["value"].toArray()[0].toDouble() /
+                                                  expected["value"].toArray()[1].toDouble());
+            const Run text = sim(be + enemy);
+            QCOMPARE(text.status, 0);
+            // The army as the catalog spells its units, front to back.
+            const QByteArray named = QString(groups).replace("axeman", "Axeman").toUtf8();
+            QVERIFY2(text.out.contains(" beats " + named + "\n") ||
+                         text.out.contains(" beat " + named + ": ") ||
+                         text.out.contains(" against " + named + ": no fight"),
+                     text.out);
+        }
+    }
+
+    void armyUsageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QStringList enemy{"--data", dataDir(), "--civ2", "westmarch"};
+        const QStringList side1{"--civ1", "westmarch", "--unit1", "bowman"};
+        for (const QString command : {"counters", "break-even", "sweep"}) {
+            const QStringList base =
+                QStringList{command} + enemy + (command == "counters" ? QStringList() : side1);
+            const QByteArray name = command.toUtf8();
+            QTest::newRow(name + ", with --unit2")
+                << (QStringList(base) << "--army2"
+                                      << "3 Axeman"
+                                      << "--unit2"
+                                      << "axeman")
+                << QByteArray("--army2 and --unit2 cannot be given together");
+            QTest::newRow(name + ", with --qty2") << (QStringList(base) << "--qty2"
+                                                                        << "3"
+                                                                        << "--army2"
+                                                                        << "3 Axeman")
+                                                  << QByteArray("--army2 and --qty2 cannot be "
+                                                                "given together");
+            QTest::newRow(name + ", --army1")
+                << (QStringList(base) << "--army1"
+                                      << "3 Bowman"
+                                      << "--army2"
+                                      << "3 Axeman")
+                << QByteArray("--army1 cannot be given here: side 1 is one group");
+            QTest::newRow(name + ", unknown unit") << (QStringList(base) << "--army2"
+                                                                         << "3 Axeman, 2 Dragon")
+                                                   << QByteArray("\"2 Dragon\"");
+            QTest::newRow(name + ", empty group") << (QStringList(base) << "--army2"
+                                                                        << "3 Axeman, ,1 Bowman")
+                                                  << QByteArray("group 2");
+            QTest::newRow(name + ", a unit twice") << (QStringList(base) << "--army2"
+                                                                         << "3 Axeman, 2 axeman")
+                                                   << QByteArray("\"2 axeman\"");
+            QTest::newRow(name + ", quantity") << (QStringList(base) << "--army2"
+                                                                     << "101 Axeman")
+                                               << QByteArray("\"101 Axeman\"");
+            QTest::newRow(name + ", no --civ2")
+                << (QStringList{command, "--data", dataDir(), "--army2", "3 Axeman"} +
+                    (command == "counters" ? QStringList() : side1))
+                << QByteArray("--civ2 is needed with --army2");
+        }
+        QTest::newRow("counters, a tech no group lists")
+            << (QStringList{"counters"} + enemy << "--army2"
+                                                << "3 Axeman, 2 Bowman"
+                                                << "--techs2"
+                                                << "ThickHide,TarredHull")
+            << QByteArray("--techs2: no tech is named \"TarredHull\"");
+        QTest::newRow("counters, a tech of no group's upgrades")
+            << (QStringList{"counters"} + enemy << "--army2"
+                                                << "3 Reed Skiff, 2 Crag Hawk"
+                                                << "--techs2"
+                                                << "Fletching")
+            << QByteArray("the upgrades of side 2 (Reed Skiff, Crag Hawk) do not list a tech "
+                          "named \"Fletching\"; they can take: none");
+        QTest::newRow("break-even, a tech side 1 is not offered")
+            << (QStringList{"break-even"} + enemy + side1 << "--army2"
+                                                          << "3 Axeman"
+                                                          << "--techs1"
+                                                          << "SharperAxes")
+            << QByteArray("do not list a tech named \"SharperAxes\"");
+    }
+    void armyUsageErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Run run = sim(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(message), run.err);
+        QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.out.isEmpty());
     }
 };
