@@ -179,7 +179,7 @@ ArmiesTab::ArmiesTab(Matchup& matchup, const Seams& seams, const QString& progra
     m_tblGroups->verticalHeader()->hide();
     m_tblGroups->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_chart = new ArmyChart;
-    m_chart->setMinimumHeight(220);
+    m_chart->setMinimumHeight(200);
     m_txtReport = new QPlainTextEdit;
     m_txtReport->setObjectName(QStringLiteral("txtArmyReport"));
     m_txtReport->setAccessibleName(QStringLiteral("Army battle report"));
@@ -206,26 +206,30 @@ ArmiesTab::ArmiesTab(Matchup& matchup, const Seams& seams, const QString& progra
          std::initializer_list<QWidget*>{m_chkRange, take, m_btnFight, open, save, copy, counters})
         actions->addWidget(w);
     actions->addStretch();
-    auto* left = new QWidget;
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addLayout(sides, 1);
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(m_tblGroups, 1);
-    rightLayout->addWidget(m_chart, 2);
+    // Above: the armies and each group's result; below: the chart and the
+    // report. The splitter gives either more room.
+    auto* top = new QWidget;
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addLayout(sides, 3);
+    topLayout->addWidget(m_tblGroups, 2);
+    auto* bottom = new QWidget;
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(m_chart, 3);
+    auto* report = new QVBoxLayout;
     auto* reportRow = new QHBoxLayout;
     reportRow->addStretch();
     reportRow->addWidget(saveReport);
-    rightLayout->addLayout(reportRow);
-    rightLayout->addWidget(m_txtReport, 1);
-    auto* split = new QSplitter;
+    report->addLayout(reportRow);
+    report->addWidget(m_txtReport, 1);
+    bottomLayout->addLayout(report, 2);
+    auto* split = new QSplitter(Qt::Vertical);
     split->setObjectName(QStringLiteral("splitArmies"));
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->addWidget(top);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(actions);

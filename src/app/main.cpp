@@ -1,4 +1,5 @@
 #include "AnalysisLauncher.h"
+#include "ArmiesTab.h"
 #include "FrmAnalysis.h"
 #include "FrmMain.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QStringList>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -17,11 +19,29 @@ namespace {
 // The fastest zlib level: a screenshot is taken for a look, not to be stored.
 constexpr int ScreenshotQuality = 80;
 
-// --screenshot PATH [--simulate] [--analysis]: shows the window, optionally
-// fights one battle, saves a picture of the window (or of the Analysis window
-// with that battle) and ends. Used on machines without a display to check that
-// the program comes up.
-int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis) {
+// The Analysis window's Armies tab after the battle of the set-up file.
+int ShowArmies(FrmAnalysis* analysis, const QString& setupPath) {
+    auto* tab = analysis->findChild<ArmiesTab*>(QStringLiteral("tabArmies"));
+    auto* tabs = analysis->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    if (!tab || !tabs || !tab->openSetup(setupPath))
+        return 1;
+    tabs->setCurrentWidget(tab);
+    // Room for two armies, the result, the chart and the report at once.
+    analysis->resize(1200, 860);
+    QEventLoop shown;
+    QObject::connect(tab, &ArmiesTab::shown, &shown, &QEventLoop::quit);
+    tab->fight();
+    shown.exec();
+    return 0;
+}
+
+// --screenshot PATH [--simulate] [--analysis [--armies SETUP]]: shows the
+// window, optionally fights one battle, saves a picture of the window (or of
+// the Analysis window with that battle, or with the Armies tab after the
+// battle of the set-up file SETUP) and ends. Used on machines without a
+// display to check that the program comes up.
+int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis,
+                   const QString& armies) {
     window.show();
     QApplication::processEvents();
     if (analysis) {
@@ -30,6 +50,12 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool ana
         FrmAnalysis* analysisWindow = AnalysisWindowOf(&window);
         if (!analysisWindow)
             return 1;
+        if (!armies.isEmpty()) {
+            if (ShowArmies(analysisWindow, armies) != 0)
+                return 1;
+            QApplication::processEvents();
+            return analysisWindow->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
+        }
         QEventLoop shown;
         QObject::connect(analysisWindow, &FrmAnalysis::battleShown, &shown, &QEventLoop::quit);
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
@@ -67,10 +93,12 @@ int main(int argc, char* argv[]) {
     ConnectAnalysisWindow(&window, seams);
     if (!window.Load())
         return 1;
+    const qsizetype armies = args.indexOf(QStringLiteral("--armies"));
     if (shot > 0 && shot + 1 < args.size())
-        return TakeScreenshot(window, args.at(shot + 1),
-                              args.contains(QStringLiteral("--simulate")),
-                              args.contains(QStringLiteral("--analysis")));
+        return TakeScreenshot(
+            window, args.at(shot + 1), args.contains(QStringLiteral("--simulate")),
+            args.contains(QStringLiteral("--analysis")),
+            armies > 0 && armies + 1 < args.size() ? args.at(armies + 1) : QString());
     window.show();
     return app.exec();
 }
