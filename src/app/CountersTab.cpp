@@ -191,7 +191,8 @@ const std::vector<CounterRow>& CountersTab::rows() const {
 }
 
 FingerprintParts CountersTab::resultParts() const {
-    FingerprintParts parts = EnemyParts();
+    // Against an army the main window's side 2 and range box play no part.
+    FingerprintParts parts = m_query && m_query->Army2 ? FingerprintParts() : EnemyParts();
     if (m_query && !m_query->Civs1.isEmpty())
         parts.Sides[Side::One] |= FingerprintParts::Civ;
     if (m_shownTechs == Techs::AsSet)
@@ -337,7 +338,12 @@ void CountersTab::loadRow(int row) {
         return;
     }
     // A quantity found against another enemy would mislead.
-    if (!m_matchup.fingerprint().matches(m_queryPrint, EnemyParts())) {
+    if (m_query->Army2 && m_query->Army2 != m_enemyArmy) {
+        m_lblStatus->setText(QStringLiteral("The enemy army has changed since: press Find "
+                                            "counters again. Nothing loaded."));
+        return;
+    }
+    if (!m_query->Army2 && !m_matchup.fingerprint().matches(m_queryPrint, EnemyParts())) {
         m_lblStatus->setText(QStringLiteral("Side 2 or the range box has changed since: press "
                                             "Find counters again. Nothing loaded."));
         return;
@@ -352,8 +358,10 @@ void CountersTab::loadRow(int row) {
     if (!r.Techs1.isEmpty())
         status += QStringLiteral(" with ") + AppliedText(m_matchup, r.Techs1);
     status += QLatin1Char('.');
+    if (m_query->Army2)
+        status += QStringLiteral(" Its quantity beats the army, not the main window's side 2.");
     // Side 2's techs were SET against its enemy then; the row judged them against this one.
-    if (m_matchup.side(Side::Two).AppliedTechs.value_or(QStringList()) != r.Techs2)
+    else if (m_matchup.side(Side::Two).AppliedTechs.value_or(QStringList()) != r.Techs2)
         status +=
             QStringLiteral(" Side 2's applied techs differ from those the row counted (") +
             (r.Techs2.isEmpty() ? QStringLiteral("none") : r.Techs2.join(QStringLiteral(", "))) +

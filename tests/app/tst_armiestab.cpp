@@ -615,6 +615,17 @@ void TestArmiesTab::countersAgainstTheArmy() {
         QCOMPARE(shown[k].Value2, expected[k].Value2);
     }
     QVERIFY(!counters->isStale());
+    // The main window's side 2 and range box are not the enemy now.
+    matchup->setQuantity(Side::Two, QStringLiteral("3"));
+    matchup->setSimRange(false);
+    QVERIFY(!counters->isStale());
+    // A row loads the candidate with the quantity that beats the army.
+    const size_t first = 0;
+    QVERIFY(shown[first].Found);
+    counters->loadRow(0);
+    QCOMPARE(matchup->side(Side::One).UnitIndex, shown[first].Unit.Unit);
+    QCOMPARE(matchup->side(Side::One).QtyText, QString::number(shown[first].Quantity));
+    QVERIFY(child<QLabel>("lblCountersStatus")->text().endsWith("not the main window's side 2."));
     // Another army on the Armies tab leaves the enemy as it was sent.
     build(2, QStringLiteral("Belmori"), QStringLiteral("4 Hammerman"));
     QVERIFY(counters->enemyArmy() == q.Army2);
