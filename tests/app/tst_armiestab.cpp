@@ -57,6 +57,7 @@ private slots:
     void groupButtonsEditTheArmy();
     void setupRoundTrip_data();
     void setupRoundTrip();
+    void saveNeedsAGroupASide();
     void openRefusesABadFile_data();
     void openRefusesABadFile();
     void changesMarkTheResult_data();
@@ -457,6 +458,15 @@ void TestArmiesTab::setupRoundTrip() {
         QVERIFY(tab()->armies()[1] == army2);
         QCOMPARE(tab()->simRange(), range);
     }
+}
+
+void TestArmiesTab::saveNeedsAGroupASide() {
+    // kelvador-sim reads no side without a group: no such file is written.
+    build(1, QStringLiteral("Ardani"), QStringLiteral("20 Pikeman"));
+    QVERIFY(!tab()->saveSetup(path("one-side.json")));
+    QVERIFY(!QFile::exists(path("one-side.json")));
+    QCOMPARE(fakes.messages, QStringList{"A set-up needs at least one group on each side."});
+    fakes.messages.clear();
 }
 
 void TestArmiesTab::openRefusesABadFile_data() {
