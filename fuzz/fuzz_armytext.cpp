@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "cli/ArmyText.h"
+#include "analysis/formats/ArmyText.h"
 
 #include <QHash>
 

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "cli/ArmyText.h"
-#include "cli/SetupFile.h"
+#include "analysis/formats/ArmyText.h"
+#include "analysis/formats/SetupFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -4,6 +4,8 @@
 #include "TabWidgets.h"
 #include "UnitFilterBox.h"
 #include "Worker.h"
+#include "analysis/compute/ArmyAnalysis.h"
+#include "analysis/compute/ArmySetup.h"
 #include "analysis/types/MatrixUnit.h"
 #include "platform/LocaleText.h"
 #include "platform/NumberText.h"
@@ -59,6 +61,12 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     QFont bold = m_lblEnemy->font();
     bold.setBold(true);
     m_lblEnemy->setFont(bold);
+
+    m_btnMainEnemy = NamedButton(QStringLiteral("btnCountersMainEnemy"),
+                                 QStringLiteral("Against the main window's side 2"));
+    m_btnMainEnemy->setAccessibleName(QStringLiteral("Counters against the main window's side 2"));
+    m_btnMainEnemy->hide();
+    connect(m_btnMainEnemy, &QPushButton::clicked, this, [this] { setEnemyArmy(std::nullopt); });
 
     m_cboCandidates = Combo(QStringLiteral("cboCandidates"));
     // As wide as its longest entry: the side's civilization is named in full.
@@ -127,7 +135,10 @@ CountersTab::CountersTab(Matchup& matchup, const Seams& seams,
     find->addWidget(m_lblStatus, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_lblEnemy);
+    auto* enemy = new QHBoxLayout;
+    enemy->addWidget(m_lblEnemy, 1);
+    enemy->addWidget(m_btnMainEnemy);
+    layout->addLayout(enemy);
     layout->addLayout(choices);
     layout->addLayout(filters);
     layout->addLayout(find);
@@ -144,12 +155,15 @@ std::optional<CounterQuery> CountersTab::currentQuery(QString* message) const {
     const Catalog& catalog = *m_matchup.catalog();
     const MatchupSide& side1 = m_matchup.side(Side::One);
     const MatchupSide& side2 = m_matchup.side(Side::Two);
-    if (!catalog.Has(side2.CivIndex, side2.UnitIndex)) {
+    if (!m_enemyArmy && !catalog.Has(side2.CivIndex, side2.UnitIndex)) {
         *message = QStringLiteral("Side 2 has no unit: pick one in the main window.");
         return std::nullopt;
     }
     CounterQuery query;
-    if (!m_matchup.fightingQuantity(Side::Two, &query.Quantity2)) {
+    if (m_enemyArmy) {
+        query.Army2 = m_enemyArmy;
+        query.Techs2 = ArmyTechSet(*m_enemyArmy);
+    } else if (!m_matchup.fightingQuantity(Side::Two, &query.Quantity2)) {
         *message =
             QStringLiteral("The quantity of side 2 is not a number between 1 and 100: \"%1\"")
                 .arg(side2.QtyText);
@@ -179,7 +193,7 @@ std::optional<CounterQuery> CountersTab::currentQuery(QString* message) const {
         return std::nullopt;
     }
     query.Weights = m_weights();
-    query.SimRange = m_matchup.simRange();
+    query.SimRange = m_enemyArmy ? m_enemyRange : m_matchup.simRange();
     query.Separator = GetLocaleText(LOCALE_SMONDECIMALSEP);
     return query;
 }
@@ -189,7 +203,8 @@ const std::vector<CounterRow>& CountersTab::rows() const {
 }
 
 FingerprintParts CountersTab::resultParts() const {
-    FingerprintParts parts = EnemyParts();
+    // Against an army the main window's side 2 and range box play no part.
+    FingerprintParts parts = m_query && m_query->Army2 ? FingerprintParts() : EnemyParts();
     if (m_query && !m_query->Civs1.isEmpty())
         parts.Sides[Side::One] |= FingerprintParts::Civ;
     if (m_shownTechs == Techs::AsSet)
@@ -200,6 +215,8 @@ FingerprintParts CountersTab::resultParts() const {
 bool CountersTab::isStale() const {
     if (!m_query)
         return false;
+    if (m_query->Army2 != m_enemyArmy || (m_enemyArmy && m_query->SimRange != m_enemyRange))
+        return true;
     return !m_matchup.fingerprint().matches(m_queryPrint, resultParts()) ||
            !(m_weights() == m_query->Weights);
 }
@@ -214,6 +231,12 @@ void CountersTab::markStale() {
 }
 
 QString CountersTab::enemyText(const CounterQuery& query) const {
+    if (query.Army2)
+        return QStringLiteral("Against %1, techs: %2; range %3.")
+            .arg(ArmyTitle(*m_matchup.catalog(), *query.Army2),
+                 query.Army2->Techs ? AppliedText(m_matchup, *query.Army2->Techs)
+                                    : QStringLiteral("none"),
+                 query.SimRange ? QStringLiteral("on") : QStringLiteral("off"));
     const MatchupSide& side2 = m_matchup.side(Side::Two);
     return QStringLiteral("Against %1 %2 (%3), techs: %4.")
         .arg(IntText(query.Quantity2), MatrixUnitName(*m_matchup.catalog(), query.Unit2),
@@ -237,6 +260,13 @@ void CountersTab::showEnemy() {
                 AppliedText(m_matchup, side1.AppliedTechs.value_or(QStringList())) +
                 QStringLiteral(" (each candidate takes those its upgrades list).");
     m_lblEnemy->setText(text);
+}
+
+void CountersTab::setEnemyArmy(const std::optional<Army>& army, bool simRange) {
+    m_enemyArmy = army;
+    m_enemyRange = simRange;
+    m_btnMainEnemy->setVisible(army.has_value());
+    setupChanged();
 }
 
 void CountersTab::findCounters() {
@@ -321,7 +351,12 @@ void CountersTab::loadRow(int row) {
         return;
     }
     // A quantity found against another enemy would mislead.
-    if (!m_matchup.fingerprint().matches(m_queryPrint, EnemyParts())) {
+    if (m_query->Army2 && m_query->Army2 != m_enemyArmy) {
+        m_lblStatus->setText(QStringLiteral("The enemy army has changed since: press Find "
+                                            "counters again. Nothing loaded."));
+        return;
+    }
+    if (!m_query->Army2 && !m_matchup.fingerprint().matches(m_queryPrint, EnemyParts())) {
         m_lblStatus->setText(QStringLiteral("Side 2 or the range box has changed since: press "
                                             "Find counters again. Nothing loaded."));
         return;
@@ -336,8 +371,10 @@ void CountersTab::loadRow(int row) {
     if (!r.Techs1.isEmpty())
         status += QStringLiteral(" with ") + AppliedText(m_matchup, r.Techs1);
     status += QLatin1Char('.');
+    if (m_query->Army2)
+        status += QStringLiteral(" Its quantity beats the army, not the main window's side 2.");
     // Side 2's techs were SET against its enemy then; the row judged them against this one.
-    if (m_matchup.side(Side::Two).AppliedTechs.value_or(QStringList()) != r.Techs2)
+    else if (m_matchup.side(Side::Two).AppliedTechs.value_or(QStringList()) != r.Techs2)
         status +=
             QStringLiteral(" Side 2's applied techs differ from those the row counted (") +
             (r.Techs2.isEmpty() ? QStringLiteral("none") : r.Techs2.join(QStringLiteral(", "))) +

@@ -45,6 +45,11 @@ public:
     // Shows whether they do: for changes outside the Matchup (the weights).
     void markStale();
 
+    // The enemy: an army (with the range box its battles take) instead of
+    // the main window's side 2, or, with nothing, side 2 again.
+    void setEnemyArmy(const std::optional<Army>& army, bool simRange = true);
+    const std::optional<Army>& enemyArmy() const { return m_enemyArmy; }
+
     void findCounters();
     // Loads row's unit with its break-even quantity (and its techs) into side 1.
     void loadRow(int row);
@@ -69,6 +74,7 @@ private:
     std::function<void(QThread*)> m_track;
 
     QLabel* m_lblEnemy = nullptr;
+    QPushButton* m_btnMainEnemy = nullptr;
     QComboBox* m_cboCandidates = nullptr;
     QComboBox* m_cboTechs = nullptr;
     UnitFilterBox* m_filter = nullptr;
@@ -82,4 +88,6 @@ private:
     SetupFingerprint m_queryPrint;    // the set-up the rows were found for
     Techs m_shownTechs = Techs::None; // the choice of the shown rows
     bool m_running = false;
+    std::optional<Army> m_enemyArmy;
+    bool m_enemyRange = true;
 };

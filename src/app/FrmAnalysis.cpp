@@ -1,6 +1,7 @@
 #include "FrmAnalysis.h"
 
 #include "AccessibleCombo.h"
+#include "ArmiesTab.h"
 #include "BattleTab.h"
 #include "BreakEvenTab.h"
 #include "CountersTab.h"
@@ -62,7 +63,9 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
     connect(m_matrix, &MatrixTab::finished, this, &FrmAnalysis::matrixFinished);
     m_counters = new CountersTab(matchup, seams, weightsNow, tracker);
     m_payoff = new PayoffTab(matchup, seams, weightsNow, tracker);
+    m_armies = new ArmiesTab(matchup, seams, commandProgram(), weightsNow, tracker);
     for (QDoubleSpinBox* box : m_weights) {
+        connect(box, &QDoubleSpinBox::valueChanged, m_armies, &ArmiesTab::showValues);
         connect(box, &QDoubleSpinBox::valueChanged, m_battle, &BattleTab::showValues);
         connect(box, &QDoubleSpinBox::valueChanged, m_matrix, &MatrixTab::markStale);
         connect(box, &QDoubleSpinBox::valueChanged, m_counters, &CountersTab::markStale);
@@ -77,6 +80,11 @@ FrmAnalysis::FrmAnalysis(Matchup& matchup, const QString& programFolder, const S
     m_tabs->addTab(m_matrix, QStringLiteral("&Matrix"));
     m_tabs->addTab(m_counters, QStringLiteral("Cou&nters"));
     m_tabs->addTab(m_payoff, QStringLiteral("&Techs"));
+    m_tabs->addTab(m_armies, QStringLiteral("Armie&s"));
+    connect(m_armies, &ArmiesTab::countersWanted, this, [this](const Army& enemy) {
+        m_counters->setEnemyArmy(enemy, m_armies->simRange());
+        m_tabs->setCurrentWidget(m_counters);
+    });
 
     auto* bottom = new QHBoxLayout;
     auto* copy = NamedButton(QStringLiteral("btnCopyCommand"), QStringLiteral("&Copy as command"));

@@ -14,6 +14,7 @@
 
 struct CommandPlace;
 
+class ArmiesTab;
 class BattleTab;
 class BreakEvenTab;
 class CountersTab;
@@ -26,7 +27,8 @@ class QThread;
 
 // The Analysis window: the value weights, the tabs (the last battle round by
 // round, the break-even quantities of the current set-up, the matrix of every
-// unit against every unit, the counters of side 2) and "Copy as command".
+// unit against every unit, the counters of side 2, the battle of two armies)
+// and "Copy as command".
 // Long work runs on worker threads that the window tracks and waits for; the
 // tabs read the Matchup and change it only through its commands, as the main
 // window does.
@@ -74,6 +76,7 @@ private:
     MatrixTab* m_matrix = nullptr;
     CountersTab* m_counters = nullptr;
     PayoffTab* m_payoff = nullptr;
+    ArmiesTab* m_armies = nullptr;
 
     QLabel* m_lblCommand = nullptr;
     QList<QPointer<QThread>> m_threads;

@@ -1,8 +1,10 @@
 #include "AnalysisLauncher.h"
+#include "ArmiesTab.h"
 #include "CountersTab.h"
 #include "FrmAnalysis.h"
 #include "FrmMain.h"
 #include "MatrixTab.h"
+#include "PayoffTab.h"
 
 #include "ImageButton.h"
 #include "platform/AppInfo.h"
@@ -45,15 +47,36 @@ void ShowTab(FrmAnalysis* analysis, int tab) {
     } else if (auto* counters = qobject_cast<CountersTab*>(tabs->currentWidget())) {
         counters->findCounters();
         Await(counters, &CountersTab::finished);
+    } else if (auto* payoff = qobject_cast<PayoffTab*>(tabs->currentWidget())) {
+        payoff->findPayoff();
+        Await(payoff, &PayoffTab::finished);
     }
 }
 
-// --screenshot PATH [--simulate] [--analysis [--tab N]]: shows the window,
-// optionally fights one battle, saves a picture of the window (or of the
-// Analysis window with that battle, on its tab N from 0 with that tab's
-// results) and ends. Used on machines without a display to check that the
+// The Analysis window's Armies tab after the battle of the set-up file.
+int ShowArmies(FrmAnalysis* analysis, const QString& setupPath) {
+    auto* tab = analysis->findChild<ArmiesTab*>(QStringLiteral("tabArmies"));
+    auto* tabs = analysis->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    if (!tab || !tabs || !tab->openSetup(setupPath))
+        return 1;
+    tabs->setCurrentWidget(tab);
+    // Room for two armies, the result, the chart and the report at once.
+    analysis->resize(1200, 860);
+    QEventLoop shown;
+    QObject::connect(tab, &ArmiesTab::shown, &shown, &QEventLoop::quit);
+    tab->fight();
+    shown.exec();
+    return 0;
+}
+
+// --screenshot PATH [--simulate] [--analysis [--tab N | --armies SETUP]]:
+// shows the window, optionally fights one battle, saves a picture of the
+// window (or of the Analysis window with that battle, on its tab N from 0 with
+// that tab's results, or on the Armies tab after the battle of the set-up file
+// SETUP) and ends. Used on machines without a display to check that the
 // program comes up, and for the pictures of the documentation.
-int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis, int tab) {
+int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool analysis, int tab,
+                   const QString& armies) {
     window.show();
     QApplication::processEvents();
     if (analysis) {
@@ -62,6 +85,12 @@ int TakeScreenshot(FrmMain& window, const QString& path, bool simulate, bool ana
         FrmAnalysis* analysisWindow = AnalysisWindowOf(&window);
         if (!analysisWindow)
             return 1;
+        if (!armies.isEmpty()) {
+            if (ShowArmies(analysisWindow, armies) != 0)
+                return 1;
+            QApplication::processEvents();
+            return analysisWindow->grab().save(path, "PNG", ScreenshotQuality) ? 0 : 1;
+        }
         QEventLoop shown;
         QObject::connect(analysisWindow, &FrmAnalysis::battleShown, &shown, &QEventLoop::quit);
         if (auto* button = window.findChild<ImageButton*>(QStringLiteral("cmdSimulate")))
@@ -112,10 +141,12 @@ int main(int argc, char* argv[]) {
         return 1;
     if (shot > 0 && shot + 1 < args.size()) {
         const qsizetype tab = args.indexOf(QStringLiteral("--tab"));
-        return TakeScreenshot(window, args.at(shot + 1),
-                              args.contains(QStringLiteral("--simulate")),
-                              args.contains(QStringLiteral("--analysis")),
-                              tab > 0 && tab + 1 < args.size() ? args.at(tab + 1).toInt() : 0);
+        const qsizetype armies = args.indexOf(QStringLiteral("--armies"));
+        return TakeScreenshot(
+            window, args.at(shot + 1), args.contains(QStringLiteral("--simulate")),
+            args.contains(QStringLiteral("--analysis")),
+            tab > 0 && tab + 1 < args.size() ? args.at(tab + 1).toInt() : 0,
+            armies > 0 && armies + 1 < args.size() ? args.at(armies + 1) : QString());
     }
     window.show();
     return app.exec();

@@ -1,8 +1,8 @@
 #include "AnalysisOptions.h"
 
-#include "ArmyText.h"
 #include "NameHints.h"
 #include "Setup.h"
+#include "analysis/formats/ArmyText.h"
 
 #include "analysis/compute/ArmyAnalysis.h"
 #include "catalog/Catalog.h"

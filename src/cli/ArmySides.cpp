@@ -1,7 +1,7 @@
 #include "ArmySides.h"
 
-#include "ArmyText.h"
 #include "Options.h"
+#include "analysis/formats/ArmyText.h"
 
 #include "catalog/Catalog.h"
 #include "platform/Quantity.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetupFile.h"
+#include "analysis/formats/SetupFile.h"
 
 #include "battle/ArmyBattle.h"
 

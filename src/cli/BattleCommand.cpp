@@ -3,7 +3,7 @@
 #include "Options.h"
 #include "OutputFile.h"
 #include "Setup.h"
-#include "SetupFile.h"
+#include "analysis/formats/SetupFile.h"
 
 #include "analysis/compute/ArmySetup.h"
 #include "analysis/compute/SideValue.h"

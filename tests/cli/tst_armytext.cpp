@@ -1,4 +1,4 @@
-#include "cli/ArmyText.h"
+#include "analysis/formats/ArmyText.h"
 
 #include <QTest>
 

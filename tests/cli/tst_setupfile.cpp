@@ -1,4 +1,4 @@
-#include "cli/SetupFile.h"
+#include "analysis/formats/SetupFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

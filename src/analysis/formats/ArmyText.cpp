@@ -1,4 +1,4 @@
-#include "ArmyText.h"
+#include "analysis/formats/ArmyText.h"
 
 #include <algorithm>
 

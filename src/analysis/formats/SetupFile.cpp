@@ -1,6 +1,6 @@
-#include "SetupFile.h"
+#include "analysis/formats/SetupFile.h"
 
-#include "ArmyText.h"
+#include "analysis/formats/ArmyText.h"
 
 #include "platform/JsonText.h"
 
