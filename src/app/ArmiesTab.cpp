@@ -240,23 +240,20 @@ ArmiesTab::ArmiesTab(Matchup& matchup, const Seams& seams, const QString& progra
     split->setStretchFactor(1, 2);
 
     // Two armies side by side want more room than a small screen leaves
-    // beside the main window: there the tab scrolls.
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->addLayout(actions);
-    layout->addWidget(m_lblStatus);
-    layout->addWidget(m_lblResult);
-    layout->addWidget(m_lblStale);
-    layout->addWidget(split, 1);
-    layout->addWidget(m_lblCommand);
+    // beside the main window: there they scroll. The labels stay outside, as
+    // text that wraps would make the scrolled part as tall as it likes.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("scrollArmies"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    scroll->setWidget(split);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(actions);
+    layout->addWidget(m_lblStatus);
+    layout->addWidget(m_lblResult);
+    layout->addWidget(m_lblStale);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(m_lblCommand);
     armiesChanged();
 }
 
