@@ -390,9 +390,22 @@ int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStrea
     if (sides.armies[0].Techs || sides.armies[1].Techs)
         if (const int status = LoadTechs(setup, args.dataDir, err); status != Success)
             return status;
+    // A side's list: absent, no SET; "all" alone, every box the dialogs list,
+    // as for one group; else the names to tick.
+    TechSet sets[2];
+    for (int s = 0; s < 2; ++s) {
+        const std::optional<QStringList>& techs = sides.armies[s].Techs;
+        if (!techs)
+            continue;
+        const bool all = techs->size() == 1 && techs->first().trimmed().compare(
+                                                   QLatin1String("all"), Qt::CaseInsensitive) == 0;
+        sets[s].kind = all ? TechSet::All : TechSet::Listed;
+        if (!all)
+            sets[s].names = *techs;
+    }
     const ArmyBuild build = BuildArmyBattle(
-        setup.catalog(), setup.techs(), sides.armies[0], sides.armies[1], sides.saved.range,
-        GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime::currentDateTime());
+        setup.catalog(), setup.techs(), sides.armies[0], sets[0], sides.armies[1], sets[1],
+        sides.saved.range, GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime::currentDateTime());
     if (build.error != ArmyBuild::None) {
         err << Program << build.message << '\n';
         return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy

@@ -127,6 +127,13 @@ private slots:
                            "--qty1", "100",     "--techs1",  "BelmoriGrudge,SharpEdge",
                            "--civ2", "belmori", "--unit2",   "Stonebeast",
                            "--qty2", "100",     "--no-range"};
+        // "all" alone ticks every box the dialogs list, as for one group.
+        QTest::newRow("every tech on both sides")
+            << QStringList{"--civ1", "ardani",  "--army1", "20 Pikeman",    "--techs1", "all",
+                           "--civ2", "belmori", "--army2", "15 Goat Rider", "--techs2", "ALL"}
+            << QStringList{"--civ1",   "ardani", "--unit1",  "Pikeman", "--qty1",  "20",
+                           "--techs1", "all",    "--civ2",   "belmori", "--unit2", "goat rider",
+                           "--qty2",   "15",     "--techs2", "ALL"};
         QTest::newRow("melee cannot reach a flyer")
             << QStringList{"--civ1", "ardani",  "--army1", "5 Axeman",
                            "--civ2", "belmori", "--army2", "3 Cliff Harrier"}
