@@ -200,6 +200,7 @@ std::optional<Army> ArmyOfText(const Catalog& catalog, int civ, const QString& g
     });
     if (!parsed.ok()) {
         err << Program << ArmyTextMessage(parsed, side, catalog.CivEntries.at(civ), units) << '\n';
+        SayArmyTextHints(catalog, civ, parsed, side, err);
         return std::nullopt;
     }
     Army army;

@@ -64,6 +64,7 @@ int ArmySidesOf(const Catalog& catalog, const ArmySideArgs (&sides)[2], bool sim
                     << ArmyTextMessage(parsed, side, catalog.CivEntries.at(army.Civ),
                                        FillUnitList(catalog, side, army.Civ))
                     << '\n';
+                SayArmyTextHints(catalog, army.Civ, parsed, side, err);
                 return UsageError;
             }
             for (const ArmyGroupText& group : parsed.groups)

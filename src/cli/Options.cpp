@@ -3,6 +3,7 @@
 #include "NameHints.h"
 #include "Setup.h"
 
+#include "analysis/formats/ArmyText.h"
 #include "catalog/Catalog.h"
 #include "platform/AppInfo.h"
 #include "platform/Quantity.h"
@@ -377,6 +378,13 @@ int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int
             return j;
     err << Program << catalog.CivEntries.at(civIndex) << " has no unit \"" << name << "\" (side "
         << side << "); its units are: " << listOrNone(units) << '\n';
+    SayUnitHints(catalog, civIndex, name, side, err);
+    return -1;
+}
+
+void SayUnitHints(const Catalog& catalog, int civIndex, const QString& name, int side,
+                  QTextStream& err) {
+    const QStringList units = FillUnitList(catalog, side, civIndex);
     // A unit of other civilizations is named with them; else the close names
     // of this civilization, or of the others with their civilization.
     QStringList owners;
@@ -396,8 +404,10 @@ int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int
         }
     }
     if (!owners.isEmpty()) {
-        err << Program << exact << " is a " << JoinedWithAnd(owners) << " unit\n";
-        return -1;
+        const QString whose = JoinedWithAnd(owners);
+        const bool vowel = QStringLiteral("AEIOU").contains(whose.left(1), Qt::CaseInsensitive);
+        err << Program << exact << (vowel ? " is an " : " is a ") << whose << " unit\n";
+        return;
     }
     QStringList close = CloseNames(name, units);
     if (close.isEmpty())
@@ -405,7 +415,20 @@ int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int
             close.append(unit + QStringLiteral(" (") + otherCivs.at(others.indexOf(unit)) +
                          QLatin1Char(')'));
     sayHint(close, err);
-    return -1;
+}
+
+void SayArmyTextHints(const Catalog& catalog, int civIndex, const ArmyText& parsed, int side,
+                      QTextStream& err) {
+    if (parsed.fault != ArmyTextFault::UnknownUnit)
+        return;
+    // The group as given: its quantity, blanks, then the name.
+    QString name = parsed.faultText;
+    qsizetype k = 0;
+    while (k < name.size() && name.at(k) >= QLatin1Char('0') && name.at(k) <= QLatin1Char('9'))
+        ++k;
+    while (k < name.size() && (name.at(k) == QLatin1Char(' ') || name.at(k) == QLatin1Char('\t')))
+        ++k;
+    SayUnitHints(catalog, civIndex, name.mid(k), side, err);
 }
 
 QString TypedQuantity(int side, const QString& text, QTextStream& err) {

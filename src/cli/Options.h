@@ -17,6 +17,8 @@ class Setup;
 // data loading, side selection and the form of messages.
 namespace cli {
 
+struct ArmyText;
+
 // The exit status is the whole answer a script sees.
 enum Status { Success = 0, DataError = 1, UsageError = 2 };
 
@@ -104,6 +106,14 @@ int FindCivOrSay(const Catalog& catalog, const QString& name, const QString& who
 // saying which units there are.
 int FindUnitOrSay(const Catalog& catalog, int civIndex, const QString& name, int side,
                   QTextStream& err);
+// After a unit name that the civilization lacks: that it is another
+// civilization's unit, or the closest names there are.
+void SayUnitHints(const Catalog& catalog, int civIndex, const QString& name, int side,
+                  QTextStream& err);
+// The same for a groups text whose fault is a unit the civilization lacks;
+// nothing for any other fault.
+void SayArmyTextHints(const Catalog& catalog, int civIndex, const ArmyText& parsed, int side,
+                      QTextStream& err);
 
 // The quantity text as the side's box corrects it; a correction is said.
 QString TypedQuantity(int side, const QString& text, QTextStream& err);

@@ -94,6 +94,19 @@ private slots:
             << (QStringList(matrix) << "--type1"
                                     << "dragon")
             << QByteArray("kelvador-sim: --type1: no unit is of type \"dragon\"") << QByteArray();
+        // A group of an army names its unit as --unitN does.
+        QTest::newRow("a misspelt unit in an army")
+            << QStringList{"--data",      data(),    "--civ1",
+                           "ardani",      "--army1", "20 Pikeman, 5 Bowmen",
+                           "--civ2",      "belmori", "--army2",
+                           "5 goat rider"}
+            << QByteArray("kelvador-sim: --army1 \"5 Bowmen\": Ardani has no such unit")
+            << QByteArray("kelvador-sim: did you mean Bowman?");
+        QTest::newRow("a unit of another civilization in the enemy army")
+            << (QStringList(counters) << "--army2"
+                                      << "20 Goat Rider, 3 Pikeman")
+            << QByteArray("kelvador-sim: --army2 \"3 Pikeman\": Belmori has no such unit")
+            << QByteArray("kelvador-sim: Pikeman is an Ardani unit");
         QTest::newRow("a matrix without a budget")
             << QStringList{"matrix", "--data", data(), "--civ1", "ardani"}
             << QByteArray("kelvador-sim: matrix needs --budget: what each group may cost, in "
