@@ -20,12 +20,13 @@ struct Tally {
     qint64 round = 0;
     bool approach = false;
     std::array<int, 2> groups{};
-    ArmyGroups<int> alive{}; // living units per group
+    ArmyGroups<int> alive{}; // units above 0 hit points per group, as the one-group tally
     bool operator==(const Tally&) const = default;
 };
 
 struct Fought {
-    bool ok = false; // false: the set-up cannot be fought
+    bool ok = false;      // false: the set-up cannot be fought, or the battle is too long
+    bool tooLong = false; // the battle took more hits and rounds than the caller allowed
     ArmyResult result;
     std::vector<Tally> tallies; // round 0, then after every round
 };
@@ -57,8 +58,9 @@ inline bool canReach(const UnitRecord& g, const UnitRecord& h) {
 
 class Battle {
 public:
-    Battle(const ArmyBattleSetup& setup, qint64 listingLimit)
-        : setup_(setup), limit_(listingLimit) {}
+    // maxWork above 0 gives up once the rounds and hits together pass it.
+    Battle(const ArmyBattleSetup& setup, qint64 listingLimit, qint64 maxWork)
+        : setup_(setup), limit_(listingLimit), maxWork_(maxWork) {}
 
     Fought Run() {
         Fought out;
@@ -67,11 +69,11 @@ public:
         ArmyResult& r = out.result;
         // Every pair's damage first, reachable or not.
         bool anyDamage = false;
-        for (int x = 0; x < 2; ++x) {
-            const int y = 1 - x;
-            r.groups[x] = groups(x);
-            for (int g = 0; g < groups(x); ++g) {
-                for (int h = 0; h < groups(y); ++h) {
+        for (size_t x = 0; x < 2; ++x) {
+            const size_t y = 1 - x;
+            r.groups[x] = static_cast<int>(groups(x));
+            for (size_t g = 0; g < groups(x); ++g) {
+                for (size_t h = 0; h < groups(y); ++h) {
                     const UnitRecord& mine = record(x, g, h);
                     const UnitRecord& theirs = record(y, h, g);
                     float bonus = 1;
@@ -86,8 +88,8 @@ public:
                 }
             }
         }
-        for (int x = 0; x < 2; ++x) {
-            for (int g = 0; g < groups(x); ++g) {
+        for (size_t x = 0; x < 2; ++x) {
+            for (size_t g = 0; g < groups(x); ++g) {
                 const int q = setup_.Sides[x].Groups[g].Quantity;
                 hp_[x][g].assign(static_cast<size_t>(q), own(x, g).EffHP);
                 living_[x][g] = q;
@@ -98,9 +100,13 @@ public:
         bool over = !anyDamage;
         if (!over && setup_.SimRange)
             over = approach(out);
+        if (tooLong())
+            return giveUp(out);
         if (!over && (!anyLiving(0) || !anyLiving(1)))
             over = true;
         while (!over) {
+            if (tooLong())
+                return giveUp(out);
             beginRound();
             const auto counts = count_;
             const bool lowered1 = volley(0, counts[0], nullptr);
@@ -112,11 +118,9 @@ public:
             else if (!lowered1 && !lowered2)
                 over = true;
         }
-        for (int x = 0; x < 2; ++x) {
-            for (int g = 0; g < groups(x); ++g) {
-                int left = 0;
-                for (const float h : hp_[x][g])
-                    left += h > 0 ? 1 : 0;
+        for (size_t x = 0; x < 2; ++x) {
+            for (size_t g = 0; g < groups(x); ++g) {
+                const int left = above0(x, g);
                 r.groupSurvivors[x][g] = left;
                 r.survivors[x] += left;
             }
@@ -129,38 +133,53 @@ public:
     }
 
 private:
-    int groups(int x) const { return static_cast<int>(setup_.Sides[x].Groups.size()); }
-    const UnitRecord& own(int x, int g) const { return setup_.Sides[x].Groups[g].Unit; }
-    const UnitRecord& record(int x, int g, int h) const {
+    size_t groups(size_t x) const { return setup_.Sides[x].Groups.size(); }
+    const UnitRecord& own(size_t x, size_t g) const { return setup_.Sides[x].Groups[g].Unit; }
+    const UnitRecord& record(size_t x, size_t g, size_t h) const {
         const ArmyGroup& group = setup_.Sides[x].Groups[g];
         return group.Against.empty() ? group.Unit : group.Against[h].Unit;
     }
 
     bool valid() const {
-        for (int x = 0; x < 2; ++x) {
-            if (groups(x) < 1 || groups(x) > MaxArmyGroups)
+        for (size_t x = 0; x < 2; ++x) {
+            if (groups(x) < 1 || groups(x) > static_cast<size_t>(MaxArmyGroups))
                 return false;
             for (const ArmyGroup& g : setup_.Sides[x].Groups) {
                 if (g.Quantity < 1 || g.Quantity > 100)
                     return false;
-                if (!g.Against.empty() && static_cast<int>(g.Against.size()) != groups(1 - x))
+                if (!g.Against.empty() && g.Against.size() != groups(1 - x))
                     return false;
             }
         }
         return true;
     }
 
-    bool anyLiving(int x) const {
-        for (int g = 0; g < groups(x); ++g)
+    int above0(size_t x, size_t g) const {
+        int n = 0;
+        for (const float h : hp_[x][g])
+            n += h > 0 ? 1 : 0;
+        return n;
+    }
+    bool anyLiving(size_t x) const {
+        for (size_t g = 0; g < groups(x); ++g)
             if (living_[x][g] > 0)
                 return true;
         return false;
     }
-    bool frontFallen(int x) const {
-        for (int g = 0; g < groups(x); ++g)
-            if (hp_[x][g][0] > 0)
+    // Unit 1 of every group at 0 hit points or less (a NaN is not).
+    bool frontFallen(size_t x) const {
+        for (size_t g = 0; g < groups(x); ++g)
+            if (!(hp_[x][g][0] <= 0))
                 return false;
         return true;
+    }
+
+    bool tooLong() const { return maxWork_ > 0 && round_ + work_ > maxWork_; }
+    static Fought giveUp(Fought& out) {
+        Fought none;
+        none.tooLong = true;
+        out = none;
+        return out;
     }
 
     void beginRound() {
@@ -173,10 +192,10 @@ private:
         Tally t;
         t.round = round_;
         t.approach = approach;
-        for (int x = 0; x < 2; ++x) {
-            t.groups[x] = groups(x);
-            for (int g = 0; g < groups(x); ++g)
-                t.alive[x][g] = living_[x][g];
+        for (size_t x = 0; x < 2; ++x) {
+            t.groups[x] = static_cast<int>(groups(x));
+            for (size_t g = 0; g < groups(x); ++g)
+                t.alive[x][g] = above0(x, g);
         }
         out.tallies.push_back(t);
     }
@@ -184,24 +203,25 @@ private:
     // Side x fires: its groups front to back, each unit of the count once.
     // Where fires is given, only the groups it marks take part. True when a
     // hit lowered some unit's hit points.
-    bool volley(int x, const std::array<int, MaxArmyGroups>& counts, const bool* fires) {
-        const int y = 1 - x;
+    bool volley(size_t x, const std::array<int, MaxArmyGroups>& counts, const bool* fires) {
+        const size_t y = 1 - x;
         bool lowered = false;
-        for (int g = 0; g < groups(x); ++g) {
+        for (size_t g = 0; g < groups(x); ++g) {
             if (fires && !fires[g])
                 continue;
             for (int k = 1; k <= counts[g]; ++k) {
                 if (!anyLiving(y))
                     return lowered;
-                int target = -1;
-                for (int h = 0; h < groups(y) && target < 0; ++h)
+                constexpr size_t None = MaxArmyGroups;
+                size_t target = None;
+                for (size_t h = 0; h < groups(y) && target == None; ++h)
                     if (living_[y][h] > 0 && reach_[x][g][h])
                         target = h;
                 float damage = 0;
-                if (target >= 0) {
+                if (target != None) {
                     damage = damage_[x][g][target];
                 } else {
-                    for (int h = 0; h < groups(y) && target < 0; ++h)
+                    for (size_t h = 0; h < groups(y) && target == None; ++h)
                         if (living_[y][h] > 0)
                             target = h;
                 }
@@ -210,6 +230,7 @@ private:
                 hp = HitPointsAfterHit(before, damage);
                 if (hp < before)
                     lowered = true;
+                ++work_;
                 if (listing_)
                     ++attackLines_;
                 if (hp <= 0)
@@ -223,23 +244,25 @@ private:
     // the battle ended in it.
     bool approach(Fought& out) {
         float reach[2];
-        for (int x = 0; x < 2; ++x) {
+        for (size_t x = 0; x < 2; ++x) {
             reach[x] = own(x, 0).EffRange;
-            for (int g = 1; g < groups(x); ++g)
+            for (size_t g = 1; g < groups(x); ++g)
                 reach[x] = std::max(reach[x], own(x, g).EffRange);
         }
         float distance = std::fabs(reach[0] - reach[1]);
         if (!(distance > 0))
             return false;
-        const int longSide = reach[0] > reach[1] ? 0 : 1;
-        const int shortSide = 1 - longSide;
+        const size_t longSide = reach[0] > reach[1] ? 0 : 1;
+        const size_t shortSide = 1 - longSide;
         bool fires[MaxArmyGroups] = {};
         std::array<int, MaxArmyGroups> all{};
-        for (int g = 0; g < groups(longSide); ++g) {
+        for (size_t g = 0; g < groups(longSide); ++g) {
             fires[g] = own(longSide, g).EffRange > reach[shortSide];
             all[g] = setup_.Sides[longSide].Groups[g].Quantity;
         }
         while (distance > 0 && anyLiving(shortSide)) {
+            if (tooLong())
+                return true;
             beginRound();
             const auto before = living_[shortSide];
             const bool lowered = volley(longSide, all, fires);
@@ -248,7 +271,7 @@ private:
             bool found = false;
             float speed = 0;
             for (int pass = 0; pass < 2 && !found; ++pass) {
-                for (int g = 0; g < groups(shortSide); ++g) {
+                for (size_t g = 0; g < groups(shortSide); ++g) {
                     const int n = pass == 0 ? living_[shortSide][g] : before[g];
                     if (n <= 0)
                         continue;
@@ -271,6 +294,8 @@ private:
 
     const ArmyBattleSetup& setup_;
     qint64 limit_;
+    qint64 maxWork_;
+    qint64 work_ = 0; // hits made
     ArmyPairs<float> damage_{};
     ArmyPairs<bool> reach_{};
     std::array<std::array<std::vector<float>, MaxArmyGroups>, 2> hp_;
@@ -281,8 +306,9 @@ private:
     bool listing_ = true;
 };
 
-inline Fought Fight(const ArmyBattleSetup& setup, qint64 listingLimit = ReportListingLimit) {
-    return Battle(setup, listingLimit).Run();
+inline Fought Fight(const ArmyBattleSetup& setup, qint64 listingLimit = ReportListingLimit,
+                    qint64 maxWork = 0) {
+    return Battle(setup, listingLimit, maxWork).Run();
 }
 
 } // namespace armyreference

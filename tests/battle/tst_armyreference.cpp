@@ -65,7 +65,31 @@ class TestArmyReference : public QObject {
         for (const TechRecord& tech : ArmyOfferedTechs(m_catalog, m_techs, army, enemy))
             if (random() % 2 == 0 && !set.names.contains(tech.Name))
                 set.names << (random() % 2 == 0 ? tech.Name : tech.DisplayName);
+        // Now and then any tech of the catalog: most are not offered here.
+        if (random() % 8 == 0)
+            set.names << m_techs.Techs[random() % static_cast<unsigned>(m_techs.TechCount)].Name;
         return set;
+    }
+
+    // Whether every name of the list is offered to some group against some
+    // enemy group.
+    bool namesOffered(const TechSet& set, const Army& army, const Army& enemy) const {
+        if (set.kind != TechSet::Listed)
+            return true;
+        for (const QString& name : set.names) {
+            bool offered = false;
+            for (size_t g = 0; g < army.Groups.size(); ++g) {
+                for (size_t h = 0; h < enemy.Groups.size(); ++h) {
+                    const UnitRecord& e = base(enemy, h);
+                    for (const TechRecord& tech :
+                         ListTechs(m_techs, base(army, g).TechList, e.Name, e.UnitType, e.Civ))
+                        offered = offered || TechNamedBy(tech, name);
+                }
+            }
+            if (!offered)
+                return false;
+        }
+        return true;
     }
 
     const UnitRecord& base(const Army& army, size_t g) const {
@@ -74,8 +98,8 @@ class TestArmyReference : public QObject {
 
     // The records of one side's groups and its tech costs by the dialog's rules.
     void checkSide(const ArmySide& side, const Army& army, const TechSet& set, const Army& enemy) {
-        std::map<QString, int> boxes; // per tech line, the most boxes one SET applied
-        std::map<QString, TechRecord> line;
+        std::map<qint16, int> boxes; // per tech line, the most boxes one SET applied
+        std::map<qint16, TechRecord> line;
         for (size_t g = 0; g < army.Groups.size(); ++g) {
             const ArmyGroup& group = side.Groups[g];
             const UnitRecord& unit = base(army, g);
@@ -88,13 +112,13 @@ class TestArmyReference : public QObject {
                 QCOMPARE(record, pair.unit);
                 if (!group.Against.empty())
                     QCOMPARE(group.Against[h].CurrentTech, pair.currentTech);
-                std::map<QString, int> applied;
+                std::map<qint16, int> applied;
                 for (const TechRecord& tech : pair.applied) {
-                    ++applied[tech.Name];
-                    line.emplace(tech.Name, tech);
+                    ++applied[tech.Index];
+                    line.emplace(tech.Index, tech);
                 }
-                for (const auto& [name, n] : applied)
-                    boxes[name] = std::max(boxes[name], n);
+                for (const auto& [index, n] : applied)
+                    boxes[index] = std::max(boxes[index], n);
             }
             // Its own record: the techs listed against every enemy group.
             const UnitRecord& first = base(enemy, 0);
@@ -116,8 +140,8 @@ class TestArmyReference : public QObject {
                 QCOMPARE(group.CurrentTech, own.currentTech);
         }
         TechCosts costs;
-        for (const auto& [name, n] : boxes) {
-            const TechRecord& tech = line.at(name);
+        for (const auto& [index, n] : boxes) {
+            const TechRecord& tech = line.at(index);
             costs.Food += tech.CostFood * n;
             costs.Wood += tech.CostWood * n;
             costs.Gold += tech.CostGold * n;
@@ -211,6 +235,7 @@ private slots:
         const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
         const int stride = testsupport::SampleStride();
         int fought = 0;
+        int unknown = 0;
         for (int i = 0; i < battles; ++i) {
             // Every draw happens whether or not the battle is sampled, so the
             // sample fights the same battles as the full run.
@@ -228,6 +253,14 @@ private slots:
                                                     range, QStringLiteral("."), now);
             if (build.error == ArmyBuild::Overflow)
                 continue;
+            const bool offered1 = namesOffered(set1, army1, army2);
+            const bool offered2 = namesOffered(set2, army2, army1);
+            if (!offered1 || !offered2) {
+                QCOMPARE(build.error, ArmyBuild::UnknownTech);
+                QCOMPARE(build.side, offered1 ? 2 : 1);
+                ++unknown;
+                continue;
+            }
             QVERIFY2(build.error == ArmyBuild::None, qPrintable(name + ": " + build.message));
             checkSide(build.setup.Sides[0], army1, set1, army2);
             checkSide(build.setup.Sides[1], army2, set2, army1);
@@ -237,6 +270,8 @@ private slots:
             ++fought;
         }
         QVERIFY(fought > 0);
+        if (stride == 1)
+            QVERIFY(unknown > 0);
     }
 };
 
