@@ -136,8 +136,18 @@ class TestArmyReference : public QObject {
             }
             const UnitTechs own = ApplyShownTechs(set, unit, everywhere, first);
             QCOMPARE(group.Unit, own.unit);
-            if (enemy.Groups.size() == 1)
-                QCOMPARE(group.CurrentTech, own.currentTech);
+            // Its upgrades text: a SET was made where some dialog offered one,
+            // even with no box listed against every enemy group.
+            bool offered = false;
+            for (size_t h = 0; h < enemy.Groups.size(); ++h) {
+                const UnitRecord& e = base(enemy, h);
+                offered = offered ||
+                          !ListTechs(m_techs, unit.TechList, e.Name, e.UnitType, e.Civ).empty();
+            }
+            const bool setMade = set.kind != TechSet::None && offered;
+            QCOMPARE(group.CurrentTech, own.currentTech.isEmpty() && setMade
+                                            ? QStringLiteral("None")
+                                            : own.currentTech);
         }
         TechCosts costs;
         for (const auto& [index, n] : boxes) {
