@@ -160,6 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     fillRecord(in, match.Unit, in.next() % 2 == 0);
                     match.Unit.TechCode = QStringLiteral("T%1-").arg(h);
                 }
+                // Hit points, range, speed and flags come from the group's own
+                // record: other values here must change nothing.
+                if (in.next() % 4 == 0) {
+                    match.Unit.EffHP = in.nextFloat();
+                    match.Unit.EffRange = in.nextFloat();
+                    match.Unit.EffSpeed = in.nextFloat();
+                    match.Unit.Flying = in.next() % 3;
+                    match.Unit.AtSea = in.next() % 3;
+                    match.Unit.Range = static_cast<int8_t>(in.next());
+                }
                 group.Against.push_back(match);
             }
         }
