@@ -10,7 +10,7 @@ set -uo pipefail
 build="${1:?usage: tools/fuzz.sh BUILD SECONDS|--corpus-only}"
 mode="${2:?usage: tools/fuzz.sh BUILD SECONDS|--corpus-only}"
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-targets="${FUZZERS:-unitfile techfile bonus quantity numbertext numberreader battle hitcounting matrixrow balancerules armytext setupfile}"
+targets="${FUZZERS:-unitfile techfile bonus quantity numbertext numberreader battle hitcounting armybattle matrixrow balancerules armytext setupfile}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"

@@ -117,7 +117,9 @@ struct ArmyOutcome {
     ArmyResult result;
 };
 
-// Living units per group, after every round and as round 0 before the first.
+// Units above 0 hit points per group, after every round and as round 0 before
+// the first (as the one-group tally counts them; a unit that starts at 0 or
+// less is living, but not counted here).
 struct ArmyRoundTally {
     qint64 Round = 0;
     bool Approach = false;
