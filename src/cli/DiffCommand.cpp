@@ -173,6 +173,22 @@ bool resolveCivs(const Catalog& catalog, const QStringList& names, int side, con
     return true;
 }
 
+// A type is known when either folder has a unit of it: an edit may add the
+// first unit of a type or remove the last one.
+bool knownInEither(const UnitFilter& filter, const QString& optionName, const Catalog& oldCatalog,
+                   const Catalog& newCatalog, QTextStream& err) {
+    for (const QString& type : filter.Types) {
+        UnitFilter one;
+        one.Types = {type};
+        QString unsaid;
+        QTextStream quiet(&unsaid);
+        if (!KnownUnitTypes(one, optionName, oldCatalog, quiet) &&
+            !KnownUnitTypes(one, optionName, newCatalog, err))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunDiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -211,6 +227,9 @@ int RunDiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         !resolveCivs(oldCatalog, args.civs2, 2, args.oldDir, &oq.Civs2, err) ||
         !resolveCivs(aligned, args.civs1, 1, args.newDir, &nq.Civs1, err) ||
         !resolveCivs(aligned, args.civs2, 2, args.newDir, &nq.Civs2, err))
+        return UsageError;
+    if (!knownInEither(oq.Filter1, QStringLiteral("type1"), oldCatalog, aligned, err) ||
+        !knownInEither(oq.Filter2, QStringLiteral("type2"), oldCatalog, aligned, err))
         return UsageError;
     if (oq.Techs1.kind != TechSet::None || oq.Techs2.kind != TechSet::None) {
         for (const Setup* setup : {&oldSetup, &newSetup})

@@ -252,6 +252,8 @@ int RunSurvey(const QCommandLineParser& parser, const PayoffOptions& o, const Va
     if (const int st = LoadTechs(setup, dataDir, err); st != Success)
         return st;
     const Catalog& catalog = setup.catalog();
+    if (!KnownUnitTypes(q.Filter2, QStringLiteral("type2"), catalog, err))
+        return UsageError;
     q.Civ1 = FindCivOrSay(catalog, parser.value(o.side1.civ), QStringLiteral(" (--civ1)"), err);
     if (q.Civ1 < 0)
         return UsageError;

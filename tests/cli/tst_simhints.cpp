@@ -90,6 +90,17 @@ private slots:
             << QByteArray("kelvador-sim: --type2: no unit is of type \"flier\"; the types are: "
                           "Archer, ")
             << QByteArray("kelvador-sim: did you mean Flyer?");
+        QTest::newRow("a misspelt type, payoff")
+            << QStringList{"payoff",   "--data", data(),    "--civ1",  "ardani",
+                           "--budget", "3000",   "--type2", "cavalary"}
+            << QByteArray("kelvador-sim: --type2: no unit is of type \"cavalary\"; the types "
+                          "are: Archer, ")
+            << QByteArray("kelvador-sim: did you mean Cavalry?");
+        QTest::newRow("a misspelt type, diff")
+            << QStringList{"diff", data(), data(), "--budget", "3000", "--type1", "cavalary"}
+            << QByteArray("kelvador-sim: --type1: no unit is of type \"cavalary\"; the types "
+                          "are: Archer, ")
+            << QByteArray("kelvador-sim: did you mean Cavalry?");
         QTest::newRow("a type nothing is close to")
             << (QStringList(matrix) << "--type1"
                                     << "dragon")
