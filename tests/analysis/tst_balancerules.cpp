@@ -273,6 +273,9 @@ private slots:
             << "Westmarch share at least 5% at 3 age old" << 38 << "whole number";
         QTest::newRow("kind water")
             << "Westmarch share at least 5% at 3 kind2 land,water" << 40 << "\"water\"";
+        QTest::newRow("unknown type")
+            << "Westmarch share at least 5% at 3 type1 archer type2 Infantry,cavalary" << 53
+            << "no unit is of type \"cavalary\"; the types are: archer, flyer, infantry, ship";
         QTest::newRow("break-even without against")
             << "break-even Bowman at most 3" << 28 << "against";
         QTest::newRow("break-even without a quantity")

@@ -253,8 +253,9 @@ bool LineParser::option(int* i, int allowed) {
                             .arg(bad));
         (name.endsWith(QLatin1Char('1')) ? rule_.filter1 : rule_.filter2).Kinds = kinds;
     } else if (name.startsWith(QLatin1String("type"))) {
-        (name.endsWith(QLatin1Char('1')) ? rule_.filter1 : rule_.filter2).Types =
-            ParseTypeFilter(value.text);
+        const bool first = name.endsWith(QLatin1Char('1'));
+        (first ? rule_.filter1 : rule_.filter2).Types = ParseTypeFilter(value.text);
+        (first ? rule_.typeColumn1 : rule_.typeColumn2) = value.column;
     } else { // against: civilizations up to the next option
         for (int k = v; k < size() && !optionWord(k); ++k) {
             if (!at(k).quoted && (symbol(k, ">") || symbol(k, "%")))
@@ -517,6 +518,19 @@ bool resolveRule(BalanceRule& r, const Catalog& catalog, const TechCatalog* tech
             r.against.append(civ);
         }
     }
+    // A misspelt type would leave every unit out: the line is faulty, not the data.
+    const UnitFilter* filters[2] = {&r.filter1, &r.filter2};
+    const int typeColumns[2] = {r.typeColumn1, r.typeColumn2};
+    const QStringList types = filters[0]->Types.isEmpty() && filters[1]->Types.isEmpty()
+                                  ? QStringList()
+                                  : UnitTypes(catalog);
+    for (int s = 0; s < 2; ++s)
+        for (const QString& type : filters[s]->Types)
+            if (!types.contains(type, Qt::CaseInsensitive))
+                return faultAt(typeColumns[s],
+                               QStringLiteral("no unit is of type \"%1\"; the types are: %2")
+                                   .arg(type, types.isEmpty() ? QStringLiteral("none")
+                                                              : types.join(QStringLiteral(", "))));
     const TechSet* sets[2] = {&r.techs1, &r.techs2};
     const int columns[2] = {r.techsColumn1, r.techsColumn2};
     for (int s = 0; s < 2; ++s) {

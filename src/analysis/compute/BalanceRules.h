@@ -70,8 +70,10 @@ struct BalanceRule {
     int techsColumn2 = 0;
     bool simRange = true;
     ValueWeights weights;
-    UnitFilter filter1; // Share: the subject's units
-    UnitFilter filter2; // Share: the opponents
+    UnitFilter filter1;  // Share: the subject's units
+    UnitFilter filter2;  // Share: the opponents
+    int typeColumn1 = 0; // of filter1's types, for one that no unit has
+    int typeColumn2 = 0;
     QStringList againstNames;
     QList<int> againstColumns;
     QList<int> against; // civilization indices; empty: all
