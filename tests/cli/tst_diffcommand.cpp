@@ -354,10 +354,21 @@ private slots:
         QCOMPARE(run.status, 0);
         QXmlStreamReader xml(run.out);
         QStringList tables;
+        // Every header sorts through a button, which the keyboard reaches.
+        int headers = 0;
+        int buttons = 0;
+        bool inHeader = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("table"))
                 tables << xml.attributes().value(QLatin1String("id")).toString();
+            if (xml.name() == QLatin1String("th")) {
+                inHeader = xml.isStartElement();
+                headers += inHeader ? 1 : 0;
+            }
+            if (inHeader && xml.isStartElement() && xml.name() == QLatin1String("button") &&
+                xml.attributes().value(QLatin1String("type")) == QLatin1String("button"))
+                ++buttons;
             if (xml.isStartElement())
                 for (const char* attribute : {"src", "href"})
                     QVERIFY2(!xml.attributes().hasAttribute(QLatin1String(attribute)),
@@ -365,8 +376,10 @@ private slots:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(tables, (QStringList{"", "changes", "units", "civs", "flips"}));
+        QVERIFY(headers > 0);
+        QCOMPARE(buttons, headers);
         QVERIFY(run.out.contains("<td class=\"added\">added</td>"));
-        QVERIFY(run.out.contains("<th>Fields (old \u2192 new)<span"));
+        QVERIFY(run.out.contains("<th><button type=\"button\">Fields (old \u2192 new)<span"));
         QVERIFY(!run.out.contains("http"));
     }
 };

@@ -52,8 +52,8 @@ QString changeCell(bool has, double change) {
 QString head(std::initializer_list<const char*> names) {
     QString out = QStringLiteral("<thead>\n<tr>");
     for (const char* name : names)
-        out += QStringLiteral("<th>") + QString::fromUtf8(name) +
-               QStringLiteral("<span class=\"dir\"></span></th>");
+        out += QStringLiteral("<th><button type=\"button\">") + QString::fromUtf8(name) +
+               QStringLiteral("<span class=\"dir\" aria-hidden=\"true\"></span></button></th>");
     return out + QStringLiteral("</tr>\n</thead>\n<tbody>\n");
 }
 

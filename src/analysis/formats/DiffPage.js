@@ -12,10 +12,12 @@
   tables.forEach(function (table) {
     var body = table.tBodies[0];
     var key = null, down = true;
+    // Each header holds a button, so that the keyboard reaches it; the header
+    // says how its column sorts the rows.
     table.tHead.addEventListener('click', function (e) {
       var th = e.target.closest('th');
       var rows = Array.prototype.slice.call(body.rows);
-      if (!th || !rows.length) return;
+      if (!th || !th.querySelector('button') || !rows.length) return;
       var k = th.cellIndex;
       var numeric = typeof value(rows[0], k) === 'number';
       // The first click on a column of numbers puts the highest first.
@@ -31,6 +33,8 @@
       Array.prototype.forEach.call(table.tHead.rows[0].cells, function (h) {
         var a = h.querySelector('.dir');
         if (a) a.textContent = h === th ? (down ? DOWN : UP) : '';
+        if (h === th) h.setAttribute('aria-sort', down ? 'descending' : 'ascending');
+        else h.removeAttribute('aria-sort');
       });
     });
   });
