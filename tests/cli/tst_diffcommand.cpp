@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -219,6 +220,52 @@ private slots:
                 every.last().toObject().value("ratio_moved").toDouble());
         QCOMPARE(two.value("flips").toObject().value("flipped"),
                  all.value("flips").toObject().value("flipped"));
+    }
+
+    // The text lists the --top N units whose share moved the most and counts
+    // the rest; it says that no share moved only when none did.
+    void textCountsTheUnitsItLeavesOut_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("top");
+        QTest::newRow("none listed") << true << 0;
+        QTest::newRow("one listed") << true << 1;
+        QTest::newRow("all listed") << true << 1000;
+        QTest::newRow("nothing moved") << false << 20;
+    }
+    void textCountsTheUnitsItLeavesOut() {
+        QFETCH(bool, edited);
+        QFETCH(int, top);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fresh = dir.filePath(QStringLiteral("data"));
+        QVERIFY(copyFolder(folder("diff-base"), fresh));
+        if (edited)
+            QVERIFY(replaceIn(fresh + "/westmarch.txt",
+                              "Axeman;1;60;0;20;0;1;7;0;0.5;0;0;60;20;30;",
+                              "Axeman;1;75;0;20;0;1;7;0;0.5;0;0;95;20;40;"));
+        // The lines of the units' section: each unit, then what was left out.
+        const auto section = [&](int n) {
+            const Run run = simtest::sim({"diff", folder("diff-base"), fresh, "--budget", "300",
+                                          "--top", QString::number(n)});
+            QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+            while (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("Win shares")))
+                lines.removeFirst();
+            if (!lines.isEmpty())
+                lines.removeFirst();
+            return lines.mid(0, lines.indexOf(QString()));
+        };
+        const qsizetype moved = section(1000).size() - (edited ? 0 : 1);
+        QVERIFY(edited ? moved > 1 : moved == 0);
+        const QStringList lines = section(top);
+        const qsizetype listed = std::min<qsizetype>(top, moved);
+        QStringList expected = lines.mid(0, listed);
+        if (moved > top)
+            expected << QStringLiteral("  and %1 more that moved less (--top, or --format csv "
+                                       "for all)")
+                            .arg(moved - top);
+        if (moved == 0)
+            expected << QStringLiteral("  no share moved");
+        QCOMPARE(lines, expected);
     }
 
     void exitStatuses_data() {

@@ -295,7 +295,7 @@ QByteArray DiffText(const DiffReport& r) {
     if (moved > r.Top)
         line(QStringLiteral("  and %1 more that moved less (--top, or --format csv for all)")
                  .arg(moved - r.Top));
-    if (movers.isEmpty())
+    if (movers.isEmpty() && moved == 0)
         line(QStringLiteral("  no share moved"));
 
     line(QString());
