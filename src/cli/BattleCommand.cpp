@@ -52,8 +52,10 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
                     "  kelvador-sim break-even  how many of side 1 beat side 2\n"
                     "  kelvador-sim counters    what beats side 2's group, cheapest first\n"
                     "  kelvador-sim sweep       side 1 at every quantity against side 2\n"
+                    "  kelvador-sim payoff      whether each tech of side 1 pays for itself\n"
                     "  kelvador-sim matrix      every unit against every unit at a budget\n"
-                    "  kelvador-sim check FILE  whether the data keeps the balance rules of FILE"));
+                    "  kelvador-sim check FILE  whether the data keeps the balance rules of FILE\n"
+                    "  kelvador-sim diff OLD NEW  what an edit of the data did"));
     const QCommandLineOption data = DataOption();
     const QCommandLineOption list(
         QStringLiteral("list"),
