@@ -409,7 +409,11 @@ int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStrea
         setup.catalog(), setup.techs(), sides.armies[0], sets[0], sides.armies[1], sets[1],
         sides.saved.range, GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime::currentDateTime());
     if (build.error != ArmyBuild::None) {
-        err << Program << build.message << '\n';
+        err << Program;
+        // A tech the set-up file names is one of the file's faults: name the file.
+        if (build.error == ArmyBuild::UnknownTech && !args.setupFile.isEmpty())
+            err << QDir::toNativeSeparators(args.setupFile) << ": ";
+        err << build.message << '\n';
         return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
                    ? UsageError
                    : DataError;
