@@ -52,8 +52,10 @@ Parsed<BattleArgs> parseBattle(const QStringList& arguments, QTextStream& out, Q
                     "  kelvador-sim break-even  how many of side 1 beat side 2\n"
                     "  kelvador-sim counters    what beats side 2's group, cheapest first\n"
                     "  kelvador-sim sweep       side 1 at every quantity against side 2\n"
+                    "  kelvador-sim payoff      whether each tech of side 1 pays for itself\n"
                     "  kelvador-sim matrix      every unit against every unit at a budget\n"
-                    "  kelvador-sim check FILE  whether the data keeps the balance rules of FILE"));
+                    "  kelvador-sim check FILE  whether the data keeps the balance rules of FILE\n"
+                    "  kelvador-sim diff OLD NEW  what an edit of the data did"));
     const QCommandLineOption data = DataOption();
     const QCommandLineOption list(
         QStringLiteral("list"),
@@ -407,7 +409,11 @@ int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStrea
         setup.catalog(), setup.techs(), sides.armies[0], sets[0], sides.armies[1], sets[1],
         sides.saved.range, GetLocaleText(LOCALE_SMONDECIMALSEP), QDateTime::currentDateTime());
     if (build.error != ArmyBuild::None) {
-        err << Program << build.message << '\n';
+        err << Program;
+        // A tech the set-up file names is one of the file's faults: name the file.
+        if (build.error == ArmyBuild::UnknownTech && !args.setupFile.isEmpty())
+            err << QDir::toNativeSeparators(args.setupFile) << ": ";
+        err << build.message << '\n';
         return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
                    ? UsageError
                    : DataError;

@@ -340,7 +340,8 @@ private slots:
                           "group 1; a unit leads one group only");
         QTest::newRow("setup tech no group is offered")
             << QStringList{"--setup", "@tmp/badtech.json"} << 2
-            << QByteArray("kelvador-sim: *Nothing*");
+            << QByteArray("kelvador-sim: @tmp/badtech.json: the upgrades of side 1 * do not "
+                          "list a tech named \"Nothing\"; *");
     }
 
     // Nothing is written on a usage error: no report, no set-up file.

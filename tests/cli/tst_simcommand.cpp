@@ -388,6 +388,7 @@ private slots:
         QTest::newRow("break-even") << "break-even";
         QTest::newRow("counters") << "counters";
         QTest::newRow("sweep") << "sweep";
+        QTest::newRow("payoff") << "payoff";
         QTest::newRow("matrix") << "matrix";
     }
     void helpExamplesRun() {
@@ -412,6 +413,25 @@ private slots:
             arguments << "--report" << m_dir.filePath("example.txt");
         const Run run = sim(arguments);
         QVERIFY2(run.status == 0, run.err);
+    }
+
+    // The battle's --help names every command word the program takes.
+    void helpListsEveryCommand_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* word :
+             {"units", "break-even", "counters", "sweep", "payoff", "matrix", "check", "diff"})
+            QTest::newRow(word) << QString::fromLatin1(word);
+    }
+    void helpListsEveryCommand() {
+        QFETCH(QString, command);
+        const Run help = sim({"--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY2(help.out.contains("\n  kelvador-sim " + command.toUtf8() + ' '), help.out);
+        // And the word is a command: its own --help names it.
+        const Run own = sim({command, "--help"});
+        QCOMPARE(own.status, 0);
+        QVERIFY2(own.out.startsWith("Usage: kelvador-sim " + command.toUtf8() + ' '),
+                 own.out.left(80));
     }
 
     void errors() {
