@@ -1,5 +1,6 @@
 #include "ArmySides.h"
 #include "Commands.h"
+#include "NameHints.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Setup.h"
@@ -7,6 +8,7 @@
 
 #include "analysis/compute/ArmySetup.h"
 #include "analysis/compute/SideValue.h"
+#include "analysis/compute/TechSet.h"
 #include "platform/AppInfo.h"
 #include "platform/JsonText.h"
 #include "platform/LocaleText.h"
@@ -16,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -372,6 +375,25 @@ bool printArmies(const ArmySides& sides, const ArmyBattleSetup& battle, const Ba
 }
 
 // The battle of two armies, from the options or a set-up file.
+// After a tech name no group of the side is offered: the closest names it is.
+void sayTechHint(const Setup& setup, const Army (&armies)[2], const TechSet (&sets)[2], int s,
+                 QTextStream& err) {
+    const std::vector<TechRecord> offered =
+        ArmyOfferedTechs(setup.catalog(), setup.techs(), armies[s], armies[1 - s]);
+    QStringList names;
+    for (const TechRecord& tech : offered)
+        names << tech.Name << tech.DisplayName;
+    for (const QString& name : sets[s].names) {
+        const bool listed = std::any_of(offered.begin(), offered.end(),
+                                        [&](const TechRecord& t) { return TechNamedBy(t, name); });
+        if (listed)
+            continue;
+        if (const QStringList close = CloseNames(name, names); !close.isEmpty())
+            err << Program << DidYouMean(close) << '\n';
+        return;
+    }
+}
+
 int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStream& err) {
     ArmySides sides;
     if (!args.setupFile.isEmpty()) {
@@ -414,6 +436,8 @@ int runArmies(Setup& setup, const BattleArgs& args, QTextStream& out, QTextStrea
         if (build.error == ArmyBuild::UnknownTech && !args.setupFile.isEmpty())
             err << QDir::toNativeSeparators(args.setupFile) << ": ";
         err << build.message << '\n';
+        if (build.error == ArmyBuild::UnknownTech && build.side >= 1 && build.side <= 2)
+            sayTechHint(setup, sides.armies, sets, build.side - 1, err);
         return build.error == ArmyBuild::UnknownTech || build.error == ArmyBuild::BadArmy
                    ? UsageError
                    : DataError;

@@ -118,6 +118,12 @@ private slots:
                                       << "20 Goat Rider, 3 Pikeman")
             << QByteArray("kelvador-sim: --army2 \"3 Pikeman\": Belmori has no such unit")
             << QByteArray("kelvador-sim: Pikeman is an Ardani unit");
+        QTest::newRow("a misspelt tech of an army")
+            << QStringList{"--data",   data(),     "--civ1", "ardani",  "--army1", "20 Pikeman",
+                           "--techs1", "sharpedg", "--civ2", "belmori", "--army2", "5 goat rider"}
+            << QByteArray("kelvador-sim: the upgrades of side 1 (Pikeman) do not list a tech "
+                          "named \"sharpedg\"")
+            << QByteArray("kelvador-sim: did you mean SharpEdge or Sharp Edge?");
         QTest::newRow("a matrix without a budget")
             << QStringList{"matrix", "--data", data(), "--civ1", "ardani"}
             << QByteArray("kelvador-sim: matrix needs --budget: what each group may cost, in "
