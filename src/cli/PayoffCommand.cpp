@@ -32,6 +32,8 @@ struct PayoffOptions {
                                              "group as large as VALUE buys (1 to 100)."),
                               QStringLiteral("VALUE")};
     QCommandLineOption age = AgeOption();
+    QCommandLineOption kind1 = KindOption(1);
+    QCommandLineOption type1 = TypeOption(1);
     QCommandLineOption kind2 = KindOption(2);
     QCommandLineOption type2 = TypeOption(2);
     QCommandLineOption jobs{QStringLiteral("jobs"),
@@ -51,9 +53,9 @@ struct PayoffOptions {
     QCommandLineOption lenient = LenientOption();
 
     QList<QCommandLineOption> all() const {
-        return {data,    side1.civ, side1.unit, side2.civ, side2.unit, side2.qty, army2,
-                techs2,  budget,    age,        kind2,     type2,      jobs,      noRange,
-                weights, json,      format,     lenient,   army1};
+        return {data,   side1.civ, side1.unit, side2.civ, side2.unit, side2.qty, army2,
+                techs2, budget,    age,        kind1,     type1,      kind2,     type2,
+                jobs,   noRange,   weights,    json,      format,     lenient,   army1};
     }
 };
 
@@ -237,11 +239,15 @@ int RunSurvey(const QCommandLineParser& parser, const PayoffOptions& o, const Va
         }
         q.Jobs = n;
     }
+    // The age is both sides'; kind and type pick the civilization's units and the enemies.
+    const std::optional<UnitFilter> filter1 = FilterOf(parser, o.age, o.kind1, o.type1, err);
+    if (!filter1)
+        return UsageError;
     const std::optional<UnitFilter> filter2 = FilterOf(parser, o.age, o.kind2, o.type2, err);
     if (!filter2)
         return UsageError;
+    q.Filter1 = *filter1;
     q.Filter2 = *filter2;
-    q.Filter1.MaxAge = filter2->MaxAge; // the age is both sides'
     q.Weights = weights;
     q.SimRange = !parser.isSet(o.noRange);
 
@@ -252,7 +258,8 @@ int RunSurvey(const QCommandLineParser& parser, const PayoffOptions& o, const Va
     if (const int st = LoadTechs(setup, dataDir, err); st != Success)
         return st;
     const Catalog& catalog = setup.catalog();
-    if (!KnownUnitTypes(q.Filter2, QStringLiteral("type2"), catalog, err))
+    if (!KnownUnitTypes(q.Filter1, QStringLiteral("type1"), catalog, err) ||
+        !KnownUnitTypes(q.Filter2, QStringLiteral("type2"), catalog, err))
         return UsageError;
     q.Civ1 = FindCivOrSay(catalog, parser.value(o.side1.civ), QStringLiteral(" (--civ1)"), err);
     if (q.Civ1 < 0)
@@ -347,9 +354,10 @@ int RunPayoffCommand(const QStringList& arguments, QTextStream& out, QTextStream
         return UsageError;
 
     const bool survey = parser.isSet(o.budget);
-    const QString wrong = survey ? Given(parser, {&o.side1.unit, &o.side2.unit, &o.side2.qty,
-                                                  &o.army2, &o.techs2, &o.army1})
-                                 : Given(parser, {&o.age, &o.kind2, &o.type2, &o.jobs});
+    const QString wrong =
+        survey ? Given(parser,
+                       {&o.side1.unit, &o.side2.unit, &o.side2.qty, &o.army2, &o.techs2, &o.army1})
+               : Given(parser, {&o.age, &o.kind1, &o.type1, &o.kind2, &o.type2, &o.jobs});
     if (!wrong.isEmpty()) {
         err << Program
             << (survey ? "--budget takes every unit of --civ1 against every enemy unit: leave "

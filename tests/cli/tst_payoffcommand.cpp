@@ -386,6 +386,18 @@ private slots:
         const Run three = simtest::sim(QStringList(base) << "--jobs"
                                                          << "3");
         QCOMPARE(three.out, run.out);
+        // --type1 and --kind1 pick the civilization's units, as in the matrix.
+        const Run archers = simtest::sim(QStringList(base) << "--type1"
+                                                           << "archer");
+        QCOMPARE(archers.status, 0);
+        QStringList units;
+        for (const QJsonValue& v : QJsonDocument::fromJson(archers.out).array())
+            units.append(v.toObject().value("unit").toString());
+        QCOMPARE(units, (QStringList{"Bowman", "Bowman"}));
+        const Run ships = simtest::sim(QStringList(base) << "--kind1"
+                                                         << "sea");
+        QCOMPARE(ships.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(ships.out).array().size(), 0);
     }
 };
 
