@@ -19,8 +19,8 @@ const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
 // "Name hp damage range speed flags quantity": hack damage only and no armour,
 // so a hit deals exactly its damage; flags "-", "F" (flying), "S" (at sea) or
 // "S2" (AtSea 2: neither at sea nor on land).
-ArmyGroup group(const QString& spec) {
-    const QStringList f = spec.split(QLatin1Char(' '));
+ArmyGroup group(const QString& line) {
+    const QStringList f = line.split(QLatin1Char(' '));
     Q_ASSERT(f.size() == 7);
     UnitRecord u;
     u.Name = f[0];
@@ -41,10 +41,10 @@ ArmyGroup group(const QString& spec) {
 
 ArmyBattleSetup armies(const QStringList& side1, const QStringList& side2, bool range) {
     ArmyBattleSetup s;
-    for (const QString& spec : side1)
-        s.Sides[0].Groups.push_back(group(spec));
-    for (const QString& spec : side2)
-        s.Sides[1].Groups.push_back(group(spec));
+    for (const QString& line : side1)
+        s.Sides[0].Groups.push_back(group(line));
+    for (const QString& line : side2)
+        s.Sides[1].Groups.push_back(group(line));
     s.SimRange = range;
     s.Separator = QStringLiteral(".");
     s.Now = Now;
