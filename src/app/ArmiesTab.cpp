@@ -171,6 +171,7 @@ ArmiesTab::ArmiesTab(Matchup& matchup, const Seams& seams, const QString& progra
     m_lblCommand->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_tblGroups = new QTableWidget(0, 5);
+    m_tblGroups->setTabKeyNavigation(false); // Tab leaves the table, arrows move in it
     m_tblGroups->setObjectName(QStringLiteral("tblArmyResult"));
     m_tblGroups->setAccessibleName(QStringLiteral("Each group's survivors and value lost"));
     m_tblGroups->setHorizontalHeaderLabels({QStringLiteral("Side"), QStringLiteral("Group"),

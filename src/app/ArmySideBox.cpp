@@ -62,6 +62,7 @@ ArmySideBox::ArmySideBox(const Catalog& catalog, int side, QWidget* parent)
     m_btnAdd->setToolTip(QStringLiteral("Adds the unit at the back of the army"));
 
     m_tblGroups = new QTableWidget(0, 2);
+    m_tblGroups->setTabKeyNavigation(false); // Tab leaves the table, arrows move in it
     m_tblGroups->setObjectName(Named("tblArmyGroups", side));
     m_tblGroups->setAccessibleName(who + QStringLiteral(" groups, front first"));
     m_tblGroups->setHorizontalHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Quantity")});

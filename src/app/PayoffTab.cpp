@@ -44,6 +44,7 @@ PayoffTab::PayoffTab(Matchup& matchup, const Seams& seams, std::function<ValueWe
 
     m_table = new QTableWidget(0, PayoffColumn::Count);
     m_table->setObjectName(QStringLiteral("tblPayoff"));
+    m_table->setTabKeyNavigation(false); // Tab leaves the table, arrows move in it
     m_table->setAccessibleName(QStringLiteral("Tech payoffs"));
     m_table->setHorizontalHeaderLabels(PayoffHeader());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -55,6 +55,9 @@ void TestTabKeys::tabOrderFollowsLayout_data() {
                                                         "chkCounterSea",  "chkCounterAir",
                                                         "cboCounterType", "btnFindCounters",
                                                         "tblCounters",    "btnCopyCommand"};
+    QTest::newRow("Techs") << 4
+                           << top + QStringList{"btnFindPayoff", "tblPayoff", "chartPayoff",
+                                                "btnCopyCommand"};
 }
 
 void TestTabKeys::tabOrderFollowsLayout() {
