@@ -1,3 +1,4 @@
+#include "ArmySupport.h"
 #include "TestSupport.h"
 
 #include "analysis/compute/ArmyAnalysis.h"
@@ -9,9 +10,6 @@
 #include <QTest>
 
 #include <utility>
-
-using Groups = QList<std::pair<QString, int>>;
-Q_DECLARE_METATYPE(Groups)
 
 // Counters, break-even and the sweep against an army of several groups: every
 // figure is checked against army battles built and fought one by one, every
@@ -25,24 +23,12 @@ class TestArmyCounters : public QObject {
 
     const Catalog& catalog() const { return *m_shipped.catalog(); }
 
-    int civ(const QString& name) const {
-        const int c = static_cast<int>(catalog().CivEntries.indexOf(name));
-        if (c < 0)
-            qFatal("no civilization %s", qPrintable(name));
-        return c;
-    }
+    int civ(const QString& name) const { return testsupport::CivNamed(catalog(), name); }
     int unit(int c, const QString& name) const {
-        const int u = static_cast<int>(FillUnitList(catalog(), 1, c).indexOf(name));
-        if (u < 0)
-            qFatal("no unit %s", qPrintable(name));
-        return u;
+        return testsupport::UnitNamed(catalog(), c, name);
     }
     Army army(const QString& civName, const Groups& groups) const {
-        Army a;
-        a.Civ = civ(civName);
-        for (const auto& [name, quantity] : groups)
-            a.Groups.push_back({unit(a.Civ, name), quantity});
-        return a;
+        return testsupport::ArmyNamed(catalog(), civName, groups);
     }
 
     CounterQuery query(const Army& enemy, const QString& techs1, const QString& techs2,
